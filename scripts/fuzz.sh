@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds every fuzz target with clang and libFuzzer and runs each for the given number of seconds,
+# starting from its checked-in corpus (fuzz/<layer>/<name>_corpus). New inputs go to a temporary
+# folder, never into the work tree.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUARVEL_FUZZ=ON -DQUARVEL_TESTS=OFF -DQUARVEL_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j "$(nproc)"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for source in fuzz/*/*.cpp; do
+  layer=$(basename "$(dirname "$source")")
+  name=$(basename "$source" .cpp)
+  binary=build-fuzz/fuzz/$layer/$name
+  [ -x "$binary" ] || continue
+  corpus=fuzz/$layer/${name}_corpus
+  mkdir -p "$scratch/$name"
+  echo "== $name for ${seconds}s"
+  "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$scratch/" "$scratch/$name" "$corpus"
+done

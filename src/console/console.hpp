@@ -1,0 +1,96 @@
+// The console: the 80 by 25 text screen shown on a real terminal, the plain stream that takes its
+// place when standard output is redirected, the keyboard's bytes, and the three ways the program
+// ends (normal end, error stop, break stop). Every byte the program sends to the terminal or to
+// standard output goes through here.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <source_location>
+#include <string_view>
+
+#include "console/screen_model.hpp"
+#include "errors/run_time_error.hpp"
+
+namespace quarvel::console {
+
+// The message of a run-time error number; "Unprintable error" for numbers without a text.
+std::string_view error_message(int number) noexcept;
+
+// What the keyboard side delivers: a byte, the end of redirected input, or a break that arrived
+// as a signal (SIGINT while the keys do not come from the terminal).
+struct InputEvent {
+  enum class Kind { byte, end_of_input, break_request };
+  Kind kind = Kind::byte;
+  std::uint8_t byte = 0;
+};
+
+struct Devices {
+  int input_fd = 0;
+  int output_fd = 1;
+};
+
+// One per run. Deciding which device is what happens once, in the constructor: the input is the
+// keyboard when it is a terminal, the output is the screen when it is a terminal; when the output
+// is redirected the plain stream goes to it and the screen is shown on the input's terminal, if
+// any. The constructor puts that terminal into raw mode and installs the signal handling that
+// puts it back; the stops and the destructor restore it.
+class Console {
+ public:
+  explicit Console(Devices devices = {});
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  bool keyboard_is_terminal() const noexcept;
+  bool output_is_stream() const noexcept;
+  // Both standard input and standard output are terminals: the stops wait for a key.
+  bool interactive() const noexcept;
+  // The terminal's erase character from its saved modes (usually 127); 127 when there is none.
+  std::uint8_t erase_character() const noexcept;
+
+  // ---- The text screen, on the output destination (screen or plain stream) ----
+  void clear();
+  // Raises 5 when nothing is given or a value is out of range; nothing changes then.
+  void set_colours(std::optional<int> foreground, std::optional<int> background,
+                   std::optional<int> border = std::nullopt,
+                   const std::source_location& where = std::source_location::current());
+  void write_text(std::string_view text);  // fit rule first
+  void write_line(std::string_view text);  // write_text, then a line end
+
+  // ---- For the line editor: always on the screen, never in the plain stream ----
+  void write_character(std::uint8_t c);  // codes 32 to 255 and the kept control codes
+  void cursor_left();
+  void show_entry_cursor(bool insert_mode);  // underline in overwrite mode, block in insert mode
+  void hide_cursor();
+  void bell();
+  void toggle_function_key_line();
+  // Ends the edited entry: on a screen a line end; with the output redirected, the entry line is
+  // written to the plain stream behind the prompt (through write_text) with its line end, and the
+  // screen gets a line end when the keys come from the keyboard.
+  void end_entry_line(std::string_view line);
+  const ScreenModel& screen() const noexcept;
+
+  // ---- The keyboard side ----
+  // Waits for the next event; output is flushed first and a resize is repainted meanwhile.
+  InputEvent read_input();
+  // The next event if one comes within the given time, for telling a lone Esc from a sequence.
+  std::optional<InputEvent> read_input_within(int milliseconds);
+  // An event can be had without waiting.
+  bool input_waiting();
+  void discard_typed_ahead();
+
+  // ---- The ends of the program; each restores the terminal and exits with status 0 ----
+  [[noreturn]] void end_normally();
+  [[noreturn]] void error_stop(const RunTimeError& error);
+  // "*Break*" from the cursor's place on the screen (straight after the prompt on the plain stream).
+  [[noreturn]] void break_stop();
+
+  void flush();
+
+ private:
+  struct State;
+  State* state_;
+};
+
+}  // namespace quarvel::console

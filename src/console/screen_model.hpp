@@ -1,0 +1,59 @@
+// The screen model: 80 by 25 cells of character and attribute, the cursor, the colour state, the
+// fit rule, wrapping, line ends, the scrolling of rows 1 to 24 (row 25 untouched) and the
+// function-key line. Pure: no I/O; the console shows it on a terminal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <source_location>
+#include <string_view>
+
+namespace quarvel::console {
+
+inline constexpr int screen_columns = 80;
+inline constexpr int screen_rows = 25;
+inline constexpr int scrolling_rows = 24;
+
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;  // bit 7 blink, bits 6-4 background, bits 3-0 foreground
+  friend constexpr bool operator==(Cell, Cell) = default;
+};
+
+class ScreenModel {
+ public:
+  void clear();
+  // Raises 5 when nothing is given or a value is out of range; nothing changes then.
+  void set_colours(std::optional<int> foreground, std::optional<int> background,
+                   std::optional<int> border = std::nullopt,
+                   const std::source_location& where = std::source_location::current());
+  void write_text(std::string_view text);
+  void write_line(std::string_view text);
+  void write_character(std::uint8_t c);
+  void line_end();
+  void cursor_left();
+  void toggle_function_key_line();
+
+  // Rows and columns count from 1; the cursor column may be 81 (past the right edge).
+  const Cell& cell(int row, int column) const;
+  int cursor_row() const noexcept { return cursor_row_; }
+  int cursor_column() const noexcept { return cursor_column_; }
+  std::uint8_t attribute() const noexcept { return attribute_; }
+  int foreground() const noexcept { return foreground_; }
+  int background() const noexcept { return background_; }
+  int border() const noexcept { return border_; }
+  bool function_key_line_shown() const noexcept { return function_key_line_; }
+
+ private:
+  std::array<std::array<Cell, screen_columns>, screen_rows> cells_{};
+  int cursor_row_ = 1;
+  int cursor_column_ = 1;
+  int foreground_ = 7;
+  int background_ = 0;
+  int border_ = 0;
+  std::uint8_t attribute_ = 0x07;
+  bool function_key_line_ = false;
+};
+
+}  // namespace quarvel::console

@@ -1,0 +1,43 @@
+// Radix conversion: one entered number into its octal, hexadecimal and binary result texts.
+//
+// The number is written as its number text and split at its point; the whole part becomes a
+// signed 32-bit integer written in octal and hexadecimal, the fraction digits come from eleven
+// passes that multiply the fraction by the base and split the number text of each product, and
+// the binary text is derived from the octal text three digits at a time.
+//
+// Pure: no I/O and no state that changes; the digit tables are built once by the caller and
+// handed in read-only. Errors are raised as quarvel::RunTimeError (6 Overflow, 5 Illegal
+// function call from the text operations).
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "convert/text_ops.hpp"
+
+namespace quarvel::convert {
+
+// Entry i of triplets holds the three binary digits of i, high bit first ("000" to "111");
+// entry i of hex_digits holds one upper-case digit ("0" to "9", "A" to "F").
+struct DigitTables {
+  std::array<std::string, 8> triplets;
+  std::array<std::string, 16> hex_digits;
+};
+
+// Fills both tables; the main loop calls it once at start.
+DigitTables make_digit_tables();
+
+struct RadixResult {
+  std::string octal;        // whole digits, ".", 11 fraction digits
+  std::string hexadecimal;  // whole digits, ".", 11 fraction digits
+  std::string binary;       // whole digits, ".", 33 fraction digits
+  int octal_whole_length;
+  int hexadecimal_whole_length;
+  int binary_whole_length;
+};
+
+// Converts x (not zero). Raises 6 when its whole part lies outside the signed 32-bit range or
+// its magnitude is 1E16 or more.
+RadixResult convert_number(double x, const DigitTables& tables);
+
+}  // namespace quarvel::convert
