@@ -5,6 +5,8 @@ set(QUARVEL_WARNINGS -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Ws
 if(QUARVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Long randomised sweeps shrink under the sanitizers, which run them many times slower.
+  add_compile_definitions(QUARVEL_SANITIZED=1)
 endif()
 
 function(quarvel_target_options target)
