@@ -1,0 +1,81 @@
+// The text operations as views into their argument, for the conversion's inner loops: the same
+// edge behaviour and errors as the public operations in text_ops.hpp (which are built on these),
+// without a copy. A view lives only as long as the text it looks into.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "convert/text_ops.hpp"
+#include "errors/run_time_error.hpp"
+
+namespace quarvel::convert::detail {
+
+// Texts never exceed max_text_length characters, so every length fits a 16-bit count.
+inline std::int16_t length16(std::string_view t) noexcept {
+  return static_cast<std::int16_t>(std::min<std::size_t>(t.size(), max_text_length));
+}
+
+inline std::string_view left_view(std::string_view t, std::int16_t n,
+                                  const std::source_location& where) {
+  if (n < 0) raise(error::illegal_function_call, where);
+  return t.substr(0, static_cast<std::size_t>(n));
+}
+
+inline std::string_view right_view(std::string_view t, std::int16_t n,
+                                   const std::source_location& where) {
+  if (n < 0) raise(error::illegal_function_call, where);
+  const auto count = std::min(t.size(), static_cast<std::size_t>(n));
+  return t.substr(t.size() - count);
+}
+
+// n = 32,767 needs no special case: no text is longer than that.
+inline std::string_view middle_view(std::string_view t, std::int16_t start, std::int16_t n,
+                                    const std::source_location& where) {
+  if (start < 1 || n < 0) raise(error::illegal_function_call, where);
+  const auto from = static_cast<std::size_t>(start - 1);
+  if (from >= t.size()) return {};
+  return t.substr(from, static_cast<std::size_t>(n));
+}
+
+inline std::int16_t find_in(std::string_view t, std::string_view pattern, std::int16_t start,
+                            const std::source_location& where) {
+  if (start < 1) raise(error::illegal_function_call, where);
+  if (t.empty()) return 0;
+  const auto from = static_cast<std::size_t>(start - 1);
+  if (pattern.empty()) return from < t.size() ? start : std::int16_t{0};
+  if (from >= t.size()) return 0;
+  const auto at = t.find(pattern, from);
+  return at == std::string_view::npos ? std::int16_t{0} : static_cast<std::int16_t>(at + 1);
+}
+
+inline std::string_view strip_leading_view(std::string_view t) noexcept {
+  const auto first = t.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view{} : t.substr(first);
+}
+
+inline std::string_view strip_trailing_view(std::string_view t) noexcept {
+  const auto last = t.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view{} : t.substr(0, last + 1);
+}
+
+// Joins piece to the end of text in place: the value of join(text, piece) without the copy.
+inline void join_onto(std::string& text, std::string_view piece,
+                      const std::source_location& where) {
+  if (text.size() + piece.size() > static_cast<std::size_t>(max_text_length)) {
+    raise(error::illegal_function_call, where);
+  }
+  text.append(piece);
+}
+
+// Makes text its own right part of n characters, in place.
+inline void keep_right(std::string& text, std::int16_t n, const std::source_location& where) {
+  const auto kept = right_view(text, n, where).size();
+  text.erase(0, text.size() - kept);
+}
+
+}  // namespace quarvel::convert::detail
