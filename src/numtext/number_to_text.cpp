@@ -1,0 +1,130 @@
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+
+#include "numtext/detail/digits.hpp"
+#include "numtext/detail/power_table.hpp"
+#include "numtext/numtext.hpp"
+
+namespace quarvel::numtext {
+
+namespace detail {
+
+// floor((19728·B + 77·floor(B/256) + 154·t − 323162868) / 65536): the decimal exponent e with
+// 0.1 ≤ a / 10^e < 1.07, from the biased exponent B of a in the 80-bit format and the top
+// eight bits t of its significand.
+std::int32_t decimal_exponent_estimate(std::int32_t biased, std::int32_t top_bits) noexcept {
+  const std::int64_t numerator = std::int64_t{19728} * biased +
+                                 std::int64_t{77} * floor_divide(biased, 256) +
+                                 std::int64_t{154} * top_bits - 323162868;
+  return static_cast<std::int32_t>(floor_divide(numerator, 65536));
+}
+
+SignificantDigits significant_digits(double x) noexcept {
+  Extended a = from_double(x);
+  if (a.is_zero()) return {0, 1, 0};
+  a.negative = false;
+  std::int32_t e = decimal_exponent_estimate(a.exponent + 16383,
+                                             static_cast<std::int32_t>(a.significand >> 56));
+  // Scale into [0.1, 1).
+  Extended v = scale_by_power_of_ten(a, -e);
+  // A value at or above 1 − 922·2^-64 would give 17 digits: take one more power of ten.
+  constexpr std::uint64_t bias = 922;
+  if (v.exponent >= 0 || (v.exponent == -1 && v.significand >= ~std::uint64_t{0} - bias + 1)) {
+    ++e;
+    v = scale_by_power_of_ten(v, -1);
+  }
+  assert(v.exponent >= -4 && v.exponent <= -1);
+  // Round the 16th digit: D = floor((v + 922·2^-64) × 10^16), exactly.
+  const int shift = 63 - v.exponent;  // v = significand / 2^shift, shift from 64 to 67
+  const uint128 biased_value = uint128{v.significand} + (uint128{bias} << (shift - 64));
+  std::uint64_t digits =
+      static_cast<std::uint64_t>((biased_value * 10'000'000'000'000'000u) >> shift);
+  assert(digits >= 1'000'000'000'000'000u && digits < 10'000'000'000'000'000u);
+  std::int32_t count = 16;
+  while (digits % 10 == 0) {
+    digits /= 10;
+    --count;
+  }
+  return {digits, count, e - count};
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the count decimal digits of n (leading zeros included) ending just before end.
+inline void write_digits(char* end, std::uint64_t n, int count) noexcept {
+  while (count >= 2) {
+    const auto pair = static_cast<std::size_t>(n % 100) * 2;
+    n /= 100;
+    end -= 2;
+    end[0] = digit_pairs[pair];
+    end[1] = digit_pairs[pair + 1];
+    count -= 2;
+  }
+  if (count == 1) *--end = static_cast<char>('0' + n % 10);
+}
+
+}  // namespace
+
+std::size_t write_number_text(double x, char (&out)[max_number_text]) noexcept {
+  const detail::SignificantDigits s = detail::significant_digits(x);
+  out[0] = (std::signbit(x) && s.digits != 0) ? '-' : ' ';
+  char digits[16];
+  const int n = s.count;
+  write_digits(digits + n, s.digits, n);
+  const auto un = static_cast<std::size_t>(n);
+  const int k = s.exponent;
+  const int p = n + k;  // digits before the point
+  char* w = out + 1;
+  if (k >= -16 && p <= 16) {
+    if (p >= n) {
+      std::memcpy(w, digits, un);
+      w += n;
+      std::memset(w, '0', static_cast<std::size_t>(p - n));
+      w += p - n;
+    } else if (p > 0) {
+      const auto up = static_cast<std::size_t>(p);
+      std::memcpy(w, digits, up);
+      w += p;
+      *w++ = '.';
+      std::memcpy(w, digits + p, un - up);
+      w += n - p;
+    } else {
+      *w++ = '.';
+      std::memset(w, '0', static_cast<std::size_t>(-p));
+      w += -p;
+      std::memcpy(w, digits, un);
+      w += n;
+    }
+  } else {
+    *w++ = digits[0];
+    if (n > 1) {
+      *w++ = '.';
+      std::memcpy(w, digits + 1, un - 1);
+      w += n - 1;
+    }
+    *w++ = 'D';
+    const int power = p - 1;
+    *w++ = power >= 0 ? '+' : '-';
+    const int magnitude = power >= 0 ? power : -power;
+    const int width = magnitude >= 100 ? 3 : 2;
+    w += width;
+    write_digits(w, static_cast<std::uint64_t>(magnitude), width);
+  }
+  return static_cast<std::size_t>(w - out);
+}
+
+std::string number_to_text(double x) {
+  char text[max_number_text];
+  const std::size_t length = write_number_text(x, text);
+  return std::string(text, length);
+}
+
+}  // namespace quarvel::numtext
