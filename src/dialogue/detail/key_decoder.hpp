@@ -1,0 +1,70 @@
+// The keyboard of a real terminal: the bytes a terminal sends, decoded into keys one byte at a
+// time. The decoder never reads by itself; its owner feeds it every byte, and when a sequence is
+// open (an Esc, a control sequence, a UTF-8 character begun) waits briefly for the next byte and
+// tells the decoder when that wait ran out: a lone Esc is the Esc key.
+//
+// Understood: the sequences of xterm and VTE-based terminals, tmux and screen, rxvt and the Linux
+// console for the arrows, Home, End, Ins, Del, PgUp, PgDn, F1 to F12 and Shift-Tab, with their
+// Shift, Ctrl and Alt forms ("CSI 1;5D", rxvt's "CSI 7^" and "SS3 d", the Linux console's
+// "CSI [A"); Alt with a key as Esc followed by it; the keypad's application-mode keys; UTF-8
+// characters, taken as their codes in the PC character set. A sequence the decoder does not know
+// is dropped whole.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "dialogue/detail/keys.hpp"
+
+namespace quarvel::dialogue {
+
+// The keys one byte completes: none while a sequence is open, one usually, two when the byte
+// broke off a UTF-8 character (the refused character, then the byte's own key).
+struct DecodedKeys {
+  std::array<Key, 2> keys{};
+  std::size_t count = 0;
+  const Key* begin() const noexcept { return keys.data(); }
+  const Key* end() const noexcept { return keys.data() + count; }
+  void push(Key key) noexcept { keys[count++] = key; }
+};
+
+class KeyDecoder {
+ public:
+  // The terminal's erase character (from its saved modes) is Backspace, as are Ctrl-H and 127.
+  explicit KeyDecoder(std::uint8_t erase_character = 127) noexcept;
+
+  DecodedKeys feed(std::uint8_t byte) noexcept;
+  // The short wait for the next byte ran out while a sequence was open.
+  DecodedKeys wait_ran_out() noexcept;
+  // A sequence is open: the owner should wait briefly for its next byte.
+  bool pending() const noexcept { return state_ != State::ground; }
+
+  // How long the owner waits for the next byte of an open sequence.
+  static constexpr int sequence_wait_ms = 50;
+
+ private:
+  enum class State { ground, escape, csi, csi_linux, ss3, utf8 };
+
+  void start_ground(std::uint8_t byte, DecodedKeys& out) noexcept;
+  void finish_csi(std::uint8_t final_byte, DecodedKeys& out) noexcept;
+  void finish_ss3(std::uint8_t final_byte, DecodedKeys& out) noexcept;
+  void emit(Key key, DecodedKeys& out) noexcept;
+  void reset() noexcept;
+
+  std::uint8_t erase_;
+  State state_ = State::ground;
+  bool alt_ = false;          // Esc Esc: Alt with the sequence that follows
+  bool csi_private_ = false;  // a parameter byte outside digits and ';' (private or unknown)
+  bool csi_intermediate_ = false;
+  bool csi_has_digits_ = false;
+  std::array<int, 4> params_{};
+  std::size_t param_count_ = 0;
+  char32_t code_point_ = 0;
+  int continuation_left_ = 0;
+  char32_t utf8_minimum_ = 0;  // below it the character was written in too many bytes
+  std::uint8_t second_low_ = 0x80, second_high_ = 0xBF;  // range of the first continuation byte
+  bool first_continuation_ = false;
+};
+
+}  // namespace quarvel::dialogue

@@ -1,0 +1,67 @@
+#include "dialogue/detail/keys.hpp"
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+namespace quarvel::dialogue {
+
+namespace {
+
+constexpr std::array<std::string_view, 25> extended_names = {
+    "up",        "down",       "left",         "right",          "home",        "end",
+    "pgup",      "pgdn",       "ins",          "del",            "ctrl-up",     "ctrl-down",
+    "ctrl-left", "ctrl-right", "ctrl-home",    "ctrl-end",       "ctrl-pgup",   "ctrl-pgdn",
+    "ctrl-ins",  "ctrl-del",   "shift-tab",    "ctrl-2",         "break",       "refused", "alt-other"};
+
+std::string hex_name(int code) {
+  char text[8];
+  std::snprintf(text, sizeof text, "<0x%02x>", static_cast<unsigned>(code) & 0xFFu);
+  return text;
+}
+
+std::string character_name(std::uint8_t code) {
+  switch (code) {
+    case 3: return "ctrl-c";
+    case 8: return "bs";
+    case 9: return "tab";
+    case 13: return "enter";
+    case 27: return "esc";
+    case 32: return "space";
+    case '<': return "lt";
+    default: break;
+  }
+  if (code > 32 && code < 127) return std::string(1, static_cast<char>(code));
+  return {};
+}
+
+}  // namespace
+
+std::string key_name(Key key) {
+  const int code = static_cast<int>(key);
+  if (is_character(key)) {
+    const std::string name = character_name(code_of(key));
+    if (name.empty()) return hex_name(code);
+    if (name.size() == 1) return name;
+    return "<" + name + ">";
+  }
+  if (code >= static_cast<int>(Key::up) &&
+      code < static_cast<int>(Key::up) + static_cast<int>(extended_names.size())) {
+    return "<" + std::string(extended_names[static_cast<std::size_t>(code - static_cast<int>(Key::up))]) + ">";
+  }
+  if (is_function_key(key)) {
+    static constexpr std::array<std::string_view, 4> prefix = {"", "shift-", "ctrl-", "alt-"};
+    const int n = (code - static_cast<int>(Key::function_first)) % 12 + 1;
+    return "<" + std::string(prefix[static_cast<std::size_t>(function_key_modifier(key))]) + "f" +
+           std::to_string(n) + ">";
+  }
+  if (is_alt_key(key)) {
+    const std::uint8_t byte = alt_key_byte(key);
+    std::string name = character_name(byte);
+    if (name.empty()) name = hex_name(byte).substr(1, 4);
+    return "<alt-" + name + ">";
+  }
+  return "<key-" + std::to_string(code) + ">";
+}
+
+}  // namespace quarvel::dialogue

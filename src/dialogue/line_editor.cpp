@@ -1,0 +1,238 @@
+#include "dialogue/detail/line_editor.hpp"
+
+#include <algorithm>
+
+namespace quarvel::dialogue {
+
+namespace {
+
+// Keys as plain numbers, so that one switch takes characters by their codes and extended keys.
+constexpr int code(Key key) noexcept { return static_cast<int>(key); }
+
+bool is_letter_or_digit(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// Characters written into the line rather than acted on.
+bool is_typed_character(Key key) noexcept {
+  if (!is_character(key)) return false;
+  const std::uint8_t code = code_of(key);
+  return code >= 32 || is_kept_control_code(code);
+}
+
+bool rings_bell(Key key) noexcept {
+  switch (code(key)) {
+    case code(Key::up):
+    case code(Key::down):
+    case code(Key::page_up):
+    case code(Key::page_down):
+    case code(Key::ctrl_home):
+    case code(Key::ctrl_page_up):
+    case code(Key::ctrl_page_down):
+    case code(Key::shift_tab):
+    case code(Key::ctrl_2):
+    case code(Key::refused_character):
+    case 7:
+    case 12:
+    case 30:
+    case 31:
+      return true;
+    default:
+      break;
+  }
+  if (is_function_key(key)) return function_key_modifier(key) != Modifier::none;
+  if (is_alt_key(key)) {
+    const auto c = static_cast<char>(alt_key_byte(key));
+    return is_letter_or_digit(c) || c == '-' || c == '=';
+  }
+  return false;
+}
+
+}  // namespace
+
+LineEditor::LineEditor(EditorScreen& screen, bool typed_ahead) noexcept
+    : screen_(screen), typed_ahead_(typed_ahead) {}
+
+EditResult LineEditor::press(Key key, bool more_waiting) {
+  if (result_ != EditResult::editing) return result_;
+  if (is_typed_character(key)) {
+    batch_.push_back(static_cast<char>(code_of(key)));
+    if (typed_ahead_ && more_waiting && batch_.size() < max_batch) return result_;
+    take_in_batch();
+    return result_;
+  }
+  take_in_batch();
+  act(key);
+  return result_;
+}
+
+void LineEditor::take_in_batch() {
+  if (batch_.empty()) return;
+  put(batch_);
+  batch_.clear();
+}
+
+void LineEditor::put(std::string_view characters) {
+  const std::size_t n = characters.size();
+  const std::size_t new_length =
+      insert_mode_ ? line_.size() + n : std::max(line_.size(), cursor_ + n);
+  if (new_length > max_length) {
+    screen_.bell();
+    return;
+  }
+  if (insert_mode_) {
+    line_.insert(cursor_, characters);
+  } else {
+    line_.replace(cursor_, std::min(n, line_.size() - cursor_), characters);
+  }
+  cursor_ += n;
+  redraw();
+}
+
+void LineEditor::act(Key key) {
+  switch (code(key)) {
+    case 13:
+      move_screen_to(line_.size());
+      result_ = EditResult::finished;
+      return;
+    case 3:
+    case code(Key::break_key):
+      result_ = EditResult::break_requested;
+      return;
+    case 8:
+      if (line_.empty()) return;
+      if (cursor_ == 0) {
+        line_.erase(0, 1);
+      } else {
+        line_.erase(--cursor_, 1);
+      }
+      redraw();
+      return;
+    case code(Key::del):
+      if (cursor_ < line_.size()) line_.erase(cursor_, 1);
+      redraw();
+      return;
+    case code(Key::insert):
+    case 18:
+      insert_mode_ = !insert_mode_;
+      return;
+    case 9: {
+      const std::string blanks(8 - cursor_ % 8, ' ');
+      if (typed_ahead_) {
+        put(blanks);
+      } else {
+        for (const char blank : blanks) put(std::string_view(&blank, 1));
+      }
+      return;
+    }
+    case 20:
+      screen_.toggle_function_key_line();
+      return;
+    default:
+      break;
+  }
+
+  // The cursor moves and erase keys, after which insert mode is off.
+  switch (code(key)) {
+    case code(Key::left):
+    case 29:
+      insert_mode_ = false;
+      if (cursor_ > 0) --cursor_;
+      break;
+    case code(Key::right):
+    case 28:
+      insert_mode_ = false;
+      if (cursor_ == line_.size()) {
+        put(" ");
+        return;
+      }
+      ++cursor_;
+      break;
+    case code(Key::home):
+    case 11:
+      insert_mode_ = false;
+      cursor_ = 0;
+      break;
+    case code(Key::end):
+    case 14:
+      insert_mode_ = false;
+      cursor_ = line_.size();
+      break;
+    case code(Key::ctrl_left):
+    case 2:
+      insert_mode_ = false;
+      while (cursor_ > 0 && !is_letter_or_digit(line_[cursor_ - 1])) --cursor_;
+      while (cursor_ > 0 && is_letter_or_digit(line_[cursor_ - 1])) --cursor_;
+      break;
+    case code(Key::ctrl_right):
+    case 6:
+      insert_mode_ = false;
+      while (cursor_ < line_.size() && is_letter_or_digit(line_[cursor_])) ++cursor_;
+      while (cursor_ < line_.size() && !is_letter_or_digit(line_[cursor_])) ++cursor_;
+      break;
+    case code(Key::ctrl_end):
+    case 5:
+      insert_mode_ = false;
+      line_.erase(cursor_);
+      redraw();
+      return;
+    case 27:
+    case 21:
+      insert_mode_ = false;
+      line_.clear();
+      cursor_ = 0;
+      redraw();
+      return;
+    case 10:
+      insert_mode_ = false;
+      return;
+    default:
+      if (rings_bell(key)) screen_.bell();
+      return;  // F1 to F12 and the other extended keys do nothing
+  }
+  move_screen_to(cursor_);
+}
+
+void LineEditor::redraw() {
+  // Characters that did not change need not be written again: the redraw starts at the first
+  // changed place and, when the length is the same, ends after the last one.
+  const auto first = static_cast<std::size_t>(
+      std::mismatch(shown_.begin(), shown_.end(), line_.begin(), line_.end()).first -
+      shown_.begin());
+  std::size_t end = line_.size();
+  if (line_.size() == shown_.size()) {
+    while (end > first && line_[end - 1] == shown_[end - 1]) --end;
+  }
+  if (first < end || line_.size() < shown_.size()) {
+    move_screen_to(first);
+    for (std::size_t i = first; i < end; ++i) {
+      screen_.write_character(static_cast<std::uint8_t>(line_[i]));
+    }
+    // Blank the places the line no longer covers.
+    for (std::size_t i = line_.size(); i < shown_.size(); ++i) screen_.write_character(' ');
+    screen_position_ = line_.size() < shown_.size() ? shown_.size() : end;
+  }
+  shown_ = line_;
+  move_screen_to(cursor_);
+}
+
+void LineEditor::move_screen_to(std::size_t position) {
+  for (; screen_position_ > position; --screen_position_) screen_.cursor_left();
+  // Moving right means writing again what the screen already shows there.
+  for (; screen_position_ < position; ++screen_position_) {
+    screen_.write_character(static_cast<std::uint8_t>(shown_[screen_position_]));
+  }
+}
+
+EditResult run_line_editor(LineEditor& editor, KeySource& keys, EditorScreen& screen) {
+  for (;;) {
+    const bool waiting = keys.key_waiting();
+    if (!waiting) screen.show_entry_cursor(editor.insert_mode());
+    const Key key = keys.next_key();
+    if (!waiting) screen.hide_cursor();
+    const EditResult result = editor.press(key, keys.key_waiting());
+    if (result != EditResult::editing) return result;
+  }
+}
+
+}  // namespace quarvel::dialogue
