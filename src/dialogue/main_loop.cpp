@@ -1,0 +1,87 @@
+#include <cstdint>
+#include <new>
+#include <source_location>
+#include <string_view>
+
+#include "console/console.hpp"
+#include "convert/convert.hpp"
+#include "convert/text_ops.hpp"
+#include "dialogue/detail/number_entry.hpp"
+#include "dialogue/dialogue.hpp"
+#include "errors/run_time_error.hpp"
+
+namespace quarvel::dialogue {
+
+namespace {
+
+constexpr std::string_view banner[] = {
+    "This program converts decimal numbers (base 10) into OCTAL, HEXIDECIMAL",
+    "   and BINARY numbers.  Maximum value is 2,147,483,647.",
+    "",
+    "   Version 1.02  -  dated 7-27-1993",
+    "",
+    "",
+};
+
+constexpr std::string_view prompt = "Enter decimal number: ";
+
+// Marks every fourth binary column; its "." stands under the points, in column 34.
+constexpr std::string_view ruler =
+    " |   |   |   |   |   |   |   |   .   |   |   |   |   |   |   |   |";
+
+// The last whole digit of every result line stands in this column, the point after it.
+constexpr int alignment_column = 33;
+
+constexpr int prompt_foreground = 15, prompt_background = 0;
+constexpr int result_foreground = 14, result_background = 0, result_border = 3;
+
+void write_result_line(console::Console& console, std::string_view text, int whole_length,
+                       std::string_view label) {
+  console.write_text(convert::join(
+      convert::blank_text(static_cast<std::int16_t>(alignment_column - whole_length)), text));
+  console.write_line(label);
+}
+
+[[noreturn]] void run(console::Console& console) {
+  const convert::DigitTables tables = convert::make_digit_tables();
+  console.clear();
+  for (const std::string_view line : banner) console.write_line(line);
+
+  const bool from_keyboard = console.keyboard_is_terminal();
+  KeyboardKeys keyboard(console);
+  RedirectedKeys redirected(console);
+  KeySource& keys = from_keyboard ? static_cast<KeySource&>(keyboard) : redirected;
+
+  for (;;) {
+    console.set_colours(prompt_foreground, prompt_background);
+    const double number = read_number(console, keys, from_keyboard, prompt);
+    if (number == 0) console.end_normally();  // -0 as well
+    const convert::RadixResult result = convert::convert_number(number, tables);
+    console.write_line("");
+    console.set_colours(result_foreground, result_background, result_border);
+    write_result_line(console, result.octal, result.octal_whole_length, " octal");
+    write_result_line(console, result.hexadecimal, result.hexadecimal_whole_length,
+                      " hexidecimal");
+    write_result_line(console, result.binary, result.binary_whole_length, " binary");
+    console.write_line(ruler);
+    console.write_line("");
+    console.write_line("");
+    console.set_colours(prompt_foreground, prompt_background);
+  }
+}
+
+}  // namespace
+
+int main_loop() {
+  console::Console console;
+  try {
+    run(console);
+  } catch (const RunTimeError& e) {
+    console.error_stop(e);
+  } catch (const std::bad_alloc&) {
+    console.error_stop(
+        RunTimeError(error::out_of_memory, place_of(std::source_location::current())));
+  }
+}
+
+}  // namespace quarvel::dialogue

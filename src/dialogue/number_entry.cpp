@@ -1,0 +1,90 @@
+#include "dialogue/detail/number_entry.hpp"
+
+#include "dialogue/detail/entry_line.hpp"
+#include "errors/run_time_error.hpp"
+
+namespace quarvel::dialogue {
+
+KeyboardKeys::KeyboardKeys(console::Console& console) noexcept
+    : console_(console), decoder_(console.erase_character()) {}
+
+void KeyboardKeys::queue(const DecodedKeys& keys) noexcept {
+  for (const Key key : keys) {
+    queued_[(queued_first_ + queued_count_) % 4] = key;
+    ++queued_count_;
+  }
+}
+
+Key KeyboardKeys::next_key() {
+  for (;;) {
+    if (queued_count_ > 0) {
+      const Key key = queued_[queued_first_];
+      queued_first_ = (queued_first_ + 1) % 4;
+      --queued_count_;
+      return key;
+    }
+    console::InputEvent event;
+    if (decoder_.pending()) {
+      const auto within = console_.read_input_within(KeyDecoder::sequence_wait_ms);
+      if (!within) {
+        queue(decoder_.wait_ran_out());
+        continue;
+      }
+      event = *within;
+    } else {
+      event = console_.read_input();
+    }
+    switch (event.kind) {
+      case console::InputEvent::Kind::byte:
+        queue(decoder_.feed(event.byte));
+        break;
+      case console::InputEvent::Kind::break_request:
+        return Key::break_key;
+      case console::InputEvent::Kind::end_of_input:
+        raise(error::input_past_end_of_file);
+    }
+  }
+}
+
+bool KeyboardKeys::key_waiting() { return queued_count_ > 0 || console_.input_waiting(); }
+
+Key RedirectedKeys::next_key() {
+  const console::InputEvent event = console_.read_input();
+  switch (event.kind) {
+    case console::InputEvent::Kind::break_request:
+      return Key::break_key;
+    case console::InputEvent::Kind::end_of_input:
+      raise(error::input_past_end_of_file);
+    case console::InputEvent::Kind::byte:
+      break;
+  }
+  const std::uint8_t byte = event.byte;
+  const std::uint8_t previous = previous_;
+  previous_ = byte;
+  if (byte == 0) return character(254);
+  if (byte == '\n' && previous != '\r') return character('\r');
+  return character(byte);
+}
+
+double read_number(console::Console& console, KeySource& keys, bool typed_ahead,
+                   std::string_view prompt) {
+  ConsoleScreen screen(console);
+  for (;;) {
+    console.write_text(prompt);
+    LineEditor editor(screen, typed_ahead);
+    if (run_line_editor(editor, keys, screen) == EditResult::break_requested) {
+      console.break_stop();
+    }
+    console.end_entry_line(editor.line());
+    const LineReading reading = read_entry_line(editor.line());
+    if (reading.accepted) return reading.value;
+    if (reading.error != 0) {
+      console.write_line("");
+      console.write_text(console::error_message(reading.error));
+    }
+    console.write_line("");
+    console.write_line("Redo from start");
+  }
+}
+
+}  // namespace quarvel::dialogue
