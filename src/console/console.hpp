@@ -91,6 +91,9 @@ class Console {
  private:
   struct State;
   State* state_;
+
+  // Puts everything back and ends the process with status 0.
+  [[noreturn]] void exit_program();
 };
 
 }  // namespace quarvel::console

@@ -1,0 +1,35 @@
+// The signals the console answers. The handlers only note the signal and wake the input wait
+// through a pipe; the console acts on them at its own safe places (while it waits for input and
+// after a flush), never in the middle of writing.
+#pragma once
+
+namespace quarvel::console::detail {
+
+struct ArrivedSignals {
+  bool resize = false;     // SIGWINCH
+  bool suspend = false;    // SIGTSTP
+  bool resumed = false;    // SIGCONT
+  bool interrupt = false;  // SIGINT
+  int terminate = 0;       // SIGTERM, SIGHUP or SIGQUIT; 0 when none
+  bool any() const noexcept { return resize || suspend || resumed || interrupt || terminate != 0; }
+};
+
+// Installs the handlers (and ignores SIGPIPE, so that a closed output is a failed write); the
+// previous dispositions come back with remove_signal_handlers. Returns false when the wake-up
+// pipe cannot be made.
+bool install_signal_handlers();
+void remove_signal_handlers();
+
+// Readable when a signal has arrived since the last take_arrived_signals.
+int signal_wake_fd() noexcept;
+
+// The signals that arrived since the last call.
+ArrivedSignals take_arrived_signals() noexcept;
+
+// Ends the process by `signal` with its default action (after the terminal has been put back).
+[[noreturn]] void die_by_signal(int signal);
+
+// Stops the process as SIGTSTP does by default and returns once it is continued.
+void stop_as_suspended();
+
+}  // namespace quarvel::console::detail

@@ -1,0 +1,264 @@
+// A small terminal for the tests: it understands exactly the control sequences the renderer may
+// send, applies them the way a VT-style terminal does (pending wrap after the last column, a
+// scroll region, erasing in the background colour in force) and reports anything else as a
+// fault. Output processing is that of a terminal with OPOST and ONLCR, so a line feed is
+// accepted only straight after a carriage return.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarvel::console::testing {
+
+struct TermCell {
+  char32_t character = U' ';
+  int foreground = 39;  // SGR numbers; 39 and 49 are the terminal's own colours
+  int background = 49;
+  bool blink = false;
+  bool operator==(const TermCell&) const = default;
+};
+
+class TerminalEmulator {
+ public:
+  TerminalEmulator(int rows, int columns, char32_t fill = U'G')
+      : rows_(rows), columns_(columns),
+        cells_(static_cast<std::size_t>(rows * columns), TermCell{fill, 31, 42, true}),
+        bottom_(rows) {}
+
+  void feed(std::string_view bytes) {
+    for (const char ch : bytes) take(static_cast<unsigned char>(ch));
+  }
+
+  const TermCell& cell(int row, int column) const {
+    return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
+  }
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  int cursor_row() const { return row_; }
+  // The column the cursor is shown on (the last column while a wrap is pending).
+  int cursor_column() const { return column_; }
+  bool pending_wrap() const { return pending_; }
+  bool cursor_visible() const { return visible_; }
+  int cursor_shape() const { return shape_; }
+  int bells() const { return bells_; }
+  bool region_set() const { return top_ != 1 || bottom_ != rows_; }
+  const std::vector<std::string>& faults() const { return faults_; }
+
+ private:
+  int rows_, columns_;
+  std::vector<TermCell> cells_;
+  int top_ = 1, bottom_;
+  int row_ = 1, column_ = 1;
+  bool pending_ = false;
+  TermCell pen_{};
+  bool visible_ = true;
+  int shape_ = 0;
+  int bells_ = 0;
+  std::vector<std::string> faults_;
+
+  enum class Mode { ground, escape, csi } mode_ = Mode::ground;
+  std::string sequence_;
+  char32_t utf8_value_ = 0;
+  int utf8_left_ = 0;
+  bool after_cr_ = false;
+
+  TermCell& at(int row, int column) {
+    return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
+  }
+  void fault(const std::string& what) { faults_.push_back(what); }
+
+  TermCell blank() const { return TermCell{U' ', 39, pen_.background, false}; }
+
+  void scroll_up(int n) {
+    for (int i = 0; i < n; ++i) {
+      for (int r = top_; r < bottom_; ++r) {
+        for (int c = 1; c <= columns_; ++c) at(r, c) = at(r + 1, c);
+      }
+      for (int c = 1; c <= columns_; ++c) at(bottom_, c) = blank();
+    }
+  }
+
+  void line_feed() {
+    if (row_ == bottom_) {
+      scroll_up(1);
+    } else if (row_ < rows_) {
+      ++row_;
+    }
+  }
+
+  void print(char32_t ch) {
+    if (pending_) {
+      column_ = 1;
+      line_feed();
+      pending_ = false;
+    }
+    TermCell c = pen_;
+    c.character = ch;
+    at(row_, column_) = c;
+    if (column_ == columns_) {
+      pending_ = true;
+    } else {
+      ++column_;
+    }
+  }
+
+  void take(unsigned char b) {
+    const bool was_after_cr = after_cr_;
+    after_cr_ = false;
+    if (mode_ == Mode::escape) {
+      if (b == '[') {
+        mode_ = Mode::csi;
+        sequence_.clear();
+      } else {
+        fault("ESC " + std::string(1, static_cast<char>(b)));
+        mode_ = Mode::ground;
+      }
+      return;
+    }
+    if (mode_ == Mode::csi) {
+      if (b >= 0x40 && b <= 0x7E) {
+        mode_ = Mode::ground;
+        csi(sequence_, static_cast<char>(b));
+      } else {
+        sequence_.push_back(static_cast<char>(b));
+      }
+      return;
+    }
+    if (utf8_left_ > 0) {
+      if ((b & 0xC0) != 0x80) {
+        fault("broken UTF-8");
+        utf8_left_ = 0;
+        return;
+      }
+      utf8_value_ = (utf8_value_ << 6) | (b & 0x3F);
+      if (--utf8_left_ == 0) print(utf8_value_);
+      return;
+    }
+    switch (b) {
+      case 0x1B: mode_ = Mode::escape; return;
+      case '\r':
+        column_ = 1;
+        pending_ = false;
+        after_cr_ = true;
+        return;
+      case '\n':
+        if (!was_after_cr) fault("LF without CR");
+        line_feed();
+        pending_ = false;
+        return;
+      case '\b':
+        if (pending_) fault("BS while a wrap is pending");
+        if (column_ > 1) --column_;
+        return;
+      case '\a': ++bells_; return;
+      default: break;
+    }
+    if (b < 0x20 || b == 0x7F) {
+      fault("control byte " + std::to_string(b));
+    } else if (b < 0x80) {
+      print(b);
+    } else if ((b & 0xE0) == 0xC0) {
+      utf8_value_ = b & 0x1F;
+      utf8_left_ = 1;
+    } else if ((b & 0xF0) == 0xE0) {
+      utf8_value_ = b & 0x0F;
+      utf8_left_ = 2;
+    } else {
+      fault("unexpected UTF-8 lead byte");
+    }
+  }
+
+  static std::vector<int> numbers(std::string_view text) {
+    std::vector<int> out;
+    int value = -1;
+    for (const char c : text) {
+      if (c == ';') {
+        out.push_back(value);
+        value = -1;
+      } else {
+        value = (value < 0 ? 0 : value * 10) + (c - '0');
+      }
+    }
+    out.push_back(value);
+    return out;
+  }
+
+  static int param(const std::vector<int>& p, std::size_t i, int otherwise) {
+    return i < p.size() && p[i] >= 0 ? p[i] : otherwise;
+  }
+
+  void csi(const std::string& seq, char final_byte) {
+    const std::string all = "CSI " + seq + final_byte;
+    if (seq == "?25" && (final_byte == 'l' || final_byte == 'h')) {
+      visible_ = final_byte == 'h';
+      return;
+    }
+    if (final_byte == 'q' && seq.size() == 2 && seq[1] == ' ') {
+      shape_ = seq[0] - '0';
+      if (shape_ != 0 && shape_ != 1 && shape_ != 3) fault(all);
+      return;
+    }
+    for (const char c : seq) {
+      if ((c < '0' || c > '9') && c != ';') {
+        fault(all);
+        return;
+      }
+    }
+    const auto p = numbers(seq);
+    switch (final_byte) {
+      case 'H':
+        row_ = std::min(param(p, 0, 1), rows_);
+        column_ = std::min(param(p, 1, 1), columns_);
+        pending_ = false;
+        return;
+      case 'C':
+        if (pending_) fault("CUF while a wrap is pending");
+        column_ = std::min(column_ + param(p, 0, 1), columns_);
+        return;
+      case 'D':
+        if (pending_) fault("CUB while a wrap is pending");
+        column_ = std::max(column_ - param(p, 0, 1), 1);
+        return;
+      case 'J':
+        if (param(p, 0, 0) != 2) fault(all);
+        for (auto& c : cells_) c = blank();
+        return;
+      case 'K':
+        if (param(p, 0, 0) != 0) fault(all);
+        for (int c = column_; c <= columns_; ++c) at(row_, c) = blank();
+        return;
+      case 'S': scroll_up(param(p, 0, 1)); return;
+      case 'r':
+        top_ = param(p, 0, 1);
+        bottom_ = std::min(param(p, 1, rows_), rows_);
+        row_ = 1;
+        column_ = 1;
+        pending_ = false;
+        return;
+      case 'm':
+        for (const int code : p) sgr(code < 0 ? 0 : code, all);
+        return;
+      default: fault(all);
+    }
+  }
+
+  void sgr(int code, const std::string& all) {
+    if (code == 0) {
+      pen_ = TermCell{};
+    } else if (code == 5) {
+      pen_.blink = true;
+    } else if (code == 25) {
+      pen_.blink = false;
+    } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) {
+      pen_.foreground = code;
+    } else if (code >= 40 && code <= 47) {
+      pen_.background = code;
+    } else {
+      fault(all);
+    }
+  }
+};
+
+}  // namespace quarvel::console::testing
