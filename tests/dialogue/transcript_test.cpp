@@ -1,0 +1,226 @@
+// The whole program with standard input and output redirected: the bytes it writes for given
+// bytes typed, compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "program_runner.hpp"
+
+namespace quarvel::dialogue {
+namespace {
+
+using testing::run_program;
+
+const std::string program = QUARVEL_PROGRAM;
+
+const std::string banner =
+    "This program converts decimal numbers (base 10) into OCTAL, HEXIDECIMAL\r\n"
+    "   and BINARY numbers.  Maximum value is 2,147,483,647.\r\n"
+    "\r\n"
+    "   Version 1.02  -  dated 7-27-1993\r\n"
+    "\r\n"
+    "\r\n";
+
+const std::string prompt = "Enter decimal number: ";
+const std::string ruler =
+    " |   |   |   |   |   |   |   |   .   |   |   |   |   |   |   |   |\r\n";
+
+std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+// The worked example: 10, 255 and 0.
+const std::string worked_example =
+    banner + prompt + "10\r\n" + "\r\n" +
+    blanks(31) + "12.00000000000 octal\r\n" +
+    blanks(32) + "A.00000000000 hexidecimal\r\n" +
+    blanks(29) + "1010.000000000000000000000000000000000 binary\r\n" +
+    ruler + "\r\n\r\n" +
+    prompt + "255\r\n" + "\r\n" +
+    blanks(30) + "377.00000000000 octal\r\n" +
+    blanks(31) + "FF.00000000000 hexidecimal\r\n" +
+    blanks(25) + "11111111.000000000000000000000000000000000 binary\r\n" +
+    ruler + "\r\n\r\n" +
+    prompt + "0\r\n";
+
+// The digits of an unsigned 32-bit pattern in a base that is a power of two, highest first.
+std::string digits(std::uint32_t v, unsigned bits_per_digit) {
+  if (v == 0) return "0";
+  std::string text;
+  for (; v != 0; v >>= bits_per_digit) {
+    text.insert(text.begin(), "0123456789ABCDEF"[v & ((1u << bits_per_digit) - 1)]);
+  }
+  return text;
+}
+
+// The result block of a whole number, from its 32-bit pattern; every point in column 34.
+std::string whole_number_block(std::int32_t n) {
+  const auto pattern = static_cast<std::uint32_t>(n);
+  const std::string octal = digits(pattern, 3), hexadecimal = digits(pattern, 4),
+                    binary = digits(pattern, 1);
+  return "\r\n" + blanks(33 - octal.size()) + octal + "." + std::string(11, '0') + " octal\r\n" +
+         blanks(33 - hexadecimal.size()) + hexadecimal + "." + std::string(11, '0') +
+         " hexidecimal\r\n" + blanks(33 - binary.size()) + binary + "." + std::string(33, '0') +
+         " binary\r\n" + ruler + "\r\n\r\n";
+}
+
+std::string error_stop_pattern(const std::string& message) {
+  return "\r\n" + message + " in module QUARVEL  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
+}
+
+void expect_output(const std::string& input, const std::string& expected) {
+  const testing::ProgramRun run = run_program(program, input);
+  ASSERT_TRUE(run.exited) << "signal " << run.signal << (run.timed_out ? " (timed out)" : "");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.output, expected) << "input: " << ::testing::PrintToString(input);
+}
+
+// The output up to the error stop is exact; the failing place is any four-colon-four hex place.
+void expect_error_stop(const std::string& input, const std::string& before,
+                       const std::string& message) {
+  const testing::ProgramRun run = run_program(program, input);
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(run.exit_status, 0);
+  ASSERT_GE(run.output.size(), before.size());
+  EXPECT_EQ(run.output.substr(0, before.size()), before)
+      << "input: " << ::testing::PrintToString(input);
+  const std::string rest = run.output.substr(before.size());
+  EXPECT_TRUE(std::regex_match(rest, std::regex(error_stop_pattern(message))))
+      << ::testing::PrintToString(rest);
+}
+
+TEST(Transcript, WorkedExampleWithEveryLineEnd) {
+  expect_output("10\r\n255\r\n0\r\n", worked_example);
+  expect_output("10\n255\n0\n", worked_example);
+  expect_output("10\r255\r0\r", worked_example);
+  expect_output("10\r\n255\n0\r", worked_example);
+}
+
+TEST(Transcript, EmptyLinesAndZeroEndTheProgram) {
+  for (const char* input : {"0\r\n", "-0\n", "0.0\n", "0E5\n", "\n", "\r\n", "   \n", "0", "\r"}) {
+    std::string line(input);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (std::string(input) == "0") continue;  // no line end: see EndOfInput
+    expect_output(input, banner + prompt + line + "\r\n");
+  }
+  // A line feed right after a carriage return does nothing; one after another line feed is Enter.
+  expect_output("10\n\n", banner + prompt + "10\r\n" + whole_number_block(10) + prompt + "\r\n");
+  expect_output("10\r\n\n", banner + prompt + "10\r\n" + whole_number_block(10) + prompt + "\r\n");
+  expect_output("10\n\r", banner + prompt + "10\r\n" + whole_number_block(10) + prompt + "\r\n");
+}
+
+TEST(Transcript, RefusedLines) {
+  const std::string redo = "\r\nRedo from start\r\n";
+  expect_output("12abc\r\n1,000\r\nabc\n1.2.3\n1-2\n\"5\"\n0\n",
+                banner + prompt + "12abc\r\n" + redo + prompt + "1,000\r\n" + redo + prompt +
+                    "abc\r\n" + redo + prompt + "1.2.3\r\n" + redo + prompt + "1-2\r\n" + redo +
+                    prompt + "\"5\"\r\n" + redo + prompt + "0\r\n");
+  expect_output("1e400\n1D+400\n1.5%\n40000%\n0\n",
+                banner + prompt + "1e400\r\n\r\nOverflow" + redo + prompt + "1D+400\r\n\r\nOverflow" +
+                    redo + prompt + "1.5%\r\n\r\nType mismatch" + redo + prompt +
+                    "40000%\r\n\r\nType mismatch" + redo + prompt + "0\r\n");
+  // After a refusal the next line starts empty and is read afresh.
+  expect_output("12abc\n12\n0\n", banner + prompt + "12abc\r\n" + redo + prompt + "12\r\n" +
+                                      whole_number_block(12) + prompt + "0\r\n");
+}
+
+TEST(Transcript, NumbersAccepted) {
+  struct Case {
+    const char* typed;
+    std::int32_t value;
+  };
+  const std::vector<Case> cases = {
+      {"1", 1},          {"2147483647", 2147483647}, {"-1", -1},    {"-2147483648", INT32_MIN},
+      {"65535", 65535},  {"-255", -255},             {"&HFFFF", -1}, {"1 000", 1000},
+      {"  +5  ", 5},     {"12%", 12},                {"1e3", 1000},  {"1D3", 1000},
+  };
+  for (const Case& c : cases) {
+    expect_output(std::string(c.typed) + "\n0\n", banner + prompt + c.typed + "\r\n" +
+                                                      whole_number_block(c.value) + prompt +
+                                                      "0\r\n");
+  }
+  // 10.25: the fraction digits of a quarter.
+  expect_output("10.25\n0\n",
+                banner + prompt + "10.25\r\n\r\n" + blanks(31) + "12.20000000000 octal\r\n" +
+                    blanks(32) + "A.40000000000 hexidecimal\r\n" + blanks(29) + "1010.01" +
+                    std::string(31, '0') + " binary\r\n" + ruler + "\r\n\r\n" + prompt + "0\r\n");
+}
+
+TEST(Transcript, ControlBytes) {
+  struct Case {
+    std::string typed;
+    std::string echo;  // the finished line
+  };
+  const std::vector<Case> accepted = {
+      {"12\x1b" "34\n", "34"},          // Esc erases the line
+      {"abc\x15" "7\n", "7"},           // Ctrl-U as well
+      {"1\b\b\b23\n", "23"},            // Backspace, and nothing on an empty line
+      {"\t5\n", "        5"},           // Tab writes blanks
+      {"12\x0b" "9\n", "92"},           // Ctrl-K is Home, overwrite mode
+      {"12\x1d\x1d\x12" "9\n", "912"},  // Left twice, Ctrl-R inserts
+      {"12\x1d\x05\n", "1"},            // Ctrl-E erases to the end
+      {"5\x1c\x1c\n", "5  "},           // Right at the end appends blanks
+      {"1\x14\x07" "2\x0c\x1e\x1f\n", "12"},  // Ctrl-T and the bells write nothing on the stream
+      {"7\x0a", "7"},                   // a lone line feed finishes the line
+      {"12\x02\x7f\n", "\x7f" "2"},     // Ctrl-B: word back; 127 is a character here
+  };
+  for (const Case& c : accepted) {
+    const testing::ProgramRun run = run_program(program, c.typed + "\n0\n");
+    ASSERT_TRUE(run.exited);
+    const std::string head = banner + prompt + c.echo + "\r\n";
+    EXPECT_EQ(run.output.substr(0, head.size()), head) << ::testing::PrintToString(c.typed);
+  }
+  const std::string redo = "\r\nRedo from start\r\n";
+  // A NUL byte is character 254; Ctrl-A is kept as character 1; 127 is a character.
+  expect_output(std::string("5\0" "12\n0\n", 7),
+                banner + prompt + "5\xfe" "12\r\n" + redo + prompt + "0\r\n");
+  expect_output("\x01" "5\n0\n", banner + prompt + "\x01" "5\r\n" + redo + prompt + "0\r\n");
+  expect_output("1\x7f" "2\n0\n", banner + prompt + "1\x7f" "2\r\n" + redo + prompt + "0\r\n");
+}
+
+TEST(Transcript, BreakStopWritesBreakStraightAfterThePrompt) {
+  expect_output("\x03", banner + prompt + "*Break*");
+  expect_output("12\x03" "34\n", banner + prompt + "*Break*");
+  expect_output("1234\x0b\x03", banner + prompt + "*Break*");
+  expect_output("10\n\x03", banner + prompt + "10\r\n" + whole_number_block(10) + prompt + "*Break*");
+}
+
+TEST(Transcript, EndOfInput) {
+  expect_error_stop("", banner + prompt, "Input past end of file");
+  expect_error_stop("12", banner + prompt, "Input past end of file");
+  expect_error_stop("0", banner + prompt, "Input past end of file");
+  expect_error_stop("10\r\n", banner + prompt + "10\r\n" + whole_number_block(10) + prompt,
+                    "Input past end of file");
+  expect_error_stop("12abc\n", banner + prompt + "12abc\r\n\r\nRedo from start\r\n" + prompt,
+                    "Input past end of file");
+}
+
+TEST(Transcript, WholePartsBeyond32BitsStopWithOverflow) {
+  for (const char* typed : {"3000000000", "2147483648", "-2147483649", "4294967296.5"}) {
+    expect_error_stop(std::string(typed) + "\n0\n", banner + prompt + typed + "\r\n", "Overflow");
+  }
+}
+
+TEST(Transcript, LongLines) {
+  // The echo follows the fit rule: 58 columns are left after the prompt.
+  const std::string fits = "1" + blanks(57);
+  expect_output(fits + "\n0\n",
+                banner + prompt + fits + "\r\n" + whole_number_block(1) + prompt + "0\r\n");
+  const std::string too_long = "1" + blanks(58);
+  expect_output(too_long + "\n0\n", banner + prompt + "\r\n" + too_long + "\r\n" +
+                                        whole_number_block(1) + prompt + "0\r\n");
+  // The line holds at most 255 characters: the rest is refused one by one.
+  const std::string full = "1" + blanks(254);
+  expect_output(full + "xyz\n0\n", banner + prompt + "\r\n" + full + "\r\n" +
+                                       whole_number_block(1) + prompt + "0\r\n");
+  expect_output("12" + blanks(253) + "34\n0\n", banner + prompt + "\r\n12" + blanks(253) +
+                                                    "\r\n" + whole_number_block(12) + prompt +
+                                                    "0\r\n");
+  // Tab blanks are refused one by one too: from 250, five fit and the sixth does not.
+  expect_output("7" + blanks(249) + "\t8\n0\n", banner + prompt + "\r\n7" + blanks(254) + "\r\n" +
+                                                    whole_number_block(7) + prompt + "0\r\n");
+}
+
+}  // namespace
+}  // namespace quarvel::dialogue
