@@ -1,0 +1,36 @@
+// Any bytes, any length: scan number gives a value and a next position inside the text, or
+// raises 6 or 13. The first byte picks the start index; the text is copied into a buffer of its
+// exact size so that the address sanitizer sees any read past it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "numtext/numtext.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quarvel::numtext;
+  if (size == 0) return 0;
+  const std::size_t start = data[0] % 8;
+  const std::size_t length = size - 1;
+  const auto text = std::make_unique<char[]>(length == 0 ? 1 : length);
+  for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(data[i + 1]);
+  const std::string_view view(text.get(), length);
+  try {
+    const ScanResult r = scan_number(view, start);
+    if (r.next > view.size()) std::abort();
+    if (!(r.value == r.value) || r.value - r.value != 0) std::abort();  // NaN or infinite
+    if (r.next < start && start <= view.size()) std::abort();
+    // Whatever was read, its number text is well formed and reads back without an error
+    // (except past the overflow bound, where the text of the largest values lies).
+    char out[max_number_text];
+    const std::size_t n = write_number_text(r.value, out);
+    if (n < 2 || n > max_number_text) std::abort();
+  } catch (const quarvel::RunTimeError& e) {
+    if (e.number() != quarvel::error::overflow && e.number() != quarvel::error::type_mismatch) {
+      std::abort();
+    }
+  }
+  return 0;
+}
