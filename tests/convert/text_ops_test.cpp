@@ -31,14 +31,10 @@ struct PartCase {
 
 TEST(TextParts, LeftAndRightTakeAtMostTheTextsLength) {
   const std::vector<PartCase> cases = {
-      {"", 0, "", ""},
-      {"", 5, "", ""},
-      {"abc", 0, "", ""},
-      {"abc", 1, "a", "c"},
-      {"abc", 2, "ab", "bc"},
-      {"abc", 3, "abc", "abc"},
-      {"abc", 4, "abc", "abc"},
-      {"abc", 32767, "abc", "abc"},
+      {"", 0, "", ""},          {"", 5, "", ""},
+      {"abc", 0, "", ""},       {"abc", 1, "a", "c"},
+      {"abc", 2, "ab", "bc"},   {"abc", 3, "abc", "abc"},
+      {"abc", 4, "abc", "abc"}, {"abc", 32767, "abc", "abc"},
       {" a b ", 2, " a", "b "},
   };
   for (const auto& c : cases) {
@@ -57,15 +53,9 @@ struct MiddleCase {
 
 TEST(TextParts, MiddleStopsAtTheEndAndIsEmptyBeyondIt) {
   const std::vector<MiddleCase> cases = {
-      {"10.25", 3, 32767, ".25"},
-      {"10.25", 1, 32767, "10.25"},
-      {"10.25", 5, 32767, "5"},
-      {"10.25", 6, 32767, ""},
-      {"10.25", 300, 1, ""},
-      {"10.25", 2, 2, "0."},
-      {"10.25", 2, 0, ""},
-      {"10.25", 4, 10, "25"},
-      {"", 1, 1, ""},
+      {"10.25", 3, 32767, ".25"}, {"10.25", 1, 32767, "10.25"}, {"10.25", 5, 32767, "5"},
+      {"10.25", 6, 32767, ""},    {"10.25", 300, 1, ""},        {"10.25", 2, 2, "0."},
+      {"10.25", 2, 0, ""},        {"10.25", 4, 10, "25"},       {"", 1, 1, ""},
       {"x", 1, 1, "x"},
   };
   for (const auto& c : cases) {

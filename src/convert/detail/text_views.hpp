@@ -20,22 +20,25 @@ inline std::int16_t length16(std::string_view t) noexcept {
   return static_cast<std::int16_t>(std::min<std::size_t>(t.size(), max_text_length));
 }
 
-inline std::string_view left_view(std::string_view t, std::int16_t n,
-                                  const std::source_location& where) {
+inline std::string_view left_view(
+    std::string_view t, std::int16_t n,
+    const std::source_location& where = std::source_location::current()) {
   if (n < 0) raise(error::illegal_function_call, where);
   return t.substr(0, static_cast<std::size_t>(n));
 }
 
-inline std::string_view right_view(std::string_view t, std::int16_t n,
-                                   const std::source_location& where) {
+inline std::string_view right_view(
+    std::string_view t, std::int16_t n,
+    const std::source_location& where = std::source_location::current()) {
   if (n < 0) raise(error::illegal_function_call, where);
   const auto count = std::min(t.size(), static_cast<std::size_t>(n));
   return t.substr(t.size() - count);
 }
 
 // n = 32,767 needs no special case: no text is longer than that.
-inline std::string_view middle_view(std::string_view t, std::int16_t start, std::int16_t n,
-                                    const std::source_location& where) {
+inline std::string_view middle_view(
+    std::string_view t, std::int16_t start, std::int16_t n,
+    const std::source_location& where = std::source_location::current()) {
   if (start < 1 || n < 0) raise(error::illegal_function_call, where);
   const auto from = static_cast<std::size_t>(start - 1);
   if (from >= t.size()) return {};
@@ -43,11 +46,18 @@ inline std::string_view middle_view(std::string_view t, std::int16_t start, std:
 }
 
 inline std::int16_t find_in(std::string_view t, std::string_view pattern, std::int16_t start,
-                            const std::source_location& where) {
+                            const std::source_location& where = std::source_location::current()) {
   if (start < 1) raise(error::illegal_function_call, where);
   if (t.empty()) return 0;
   const auto from = static_cast<std::size_t>(start - 1);
   if (pattern.empty()) return from < t.size() ? start : std::int16_t{0};
+  if (pattern.size() == 1) {
+    // The conversion looks only for one character in short texts: a plain scan beats a call.
+    for (std::size_t i = from; i < t.size(); ++i) {
+      if (t[i] == pattern[0]) return static_cast<std::int16_t>(i + 1);
+    }
+    return 0;
+  }
   if (from >= t.size()) return 0;
   const auto at = t.find(pattern, from);
   return at == std::string_view::npos ? std::int16_t{0} : static_cast<std::int16_t>(at + 1);
@@ -63,17 +73,24 @@ inline std::string_view strip_trailing_view(std::string_view t) noexcept {
   return last == std::string_view::npos ? std::string_view{} : t.substr(0, last + 1);
 }
 
+inline bool same_text(std::string_view a, std::string_view b) noexcept { return a == b; }
+
 // Joins piece to the end of text in place: the value of join(text, piece) without the copy.
 inline void join_onto(std::string& text, std::string_view piece,
-                      const std::source_location& where) {
+                      const std::source_location& where = std::source_location::current()) {
   if (text.size() + piece.size() > static_cast<std::size_t>(max_text_length)) {
     raise(error::illegal_function_call, where);
   }
-  text.append(piece);
+  if (piece.size() == 1) {
+    text.push_back(piece[0]);
+  } else {
+    text.append(piece);
+  }
 }
 
 // Makes text its own right part of n characters, in place.
-inline void keep_right(std::string& text, std::int16_t n, const std::source_location& where) {
+inline void keep_right(std::string& text, std::int16_t n,
+                       const std::source_location& where = std::source_location::current()) {
   const auto kept = right_view(text, n, where).size();
   text.erase(0, text.size() - kept);
 }

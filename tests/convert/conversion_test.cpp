@@ -1,0 +1,210 @@
+// The radix conversion on example numbers whose results are fixed, stage by stage and whole.
+#include "convert/detail/conversion.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/convert.hpp"
+#include "errors/run_time_error.hpp"
+
+namespace quarvel::convert {
+namespace {
+
+std::string repeat(char c, std::size_t n) { return std::string(n, c); }
+
+TEST(DigitTables, EntriesAreTheDigitsOfTheirIndex) {
+  const DigitTables t = make_digit_tables();
+  for (int i = 0; i < 8; ++i) {
+    std::string bits;
+    for (int b = 2; b >= 0; --b) bits += ((i >> b) & 1) ? '1' : '0';
+    EXPECT_EQ(t.triplets[static_cast<std::size_t>(i)], bits) << "triplet " << i;
+  }
+  const std::string_view hex = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < 16; ++i) {
+    EXPECT_EQ(t.hex_digits[i], std::string(1, hex[i])) << "hex digit " << i;
+  }
+}
+
+struct WholeCase {
+  double x;
+  std::string fraction_text;
+  std::string octal;
+  std::string hexadecimal;
+};
+
+TEST(WholePart, FractionTextAndWholeDigits) {
+  const std::vector<WholeCase> cases = {
+      {10, "0", "12", "A"},
+      {255, "0", "377", "FF"},
+      {2147483647, "0", "17777777777", "7FFFFFFF"},
+      {-1, "0", "37777777777", "FFFFFFFF"},
+      {-2147483648.0, "0", "20000000000", "80000000"},
+      {0.5, ".5", "0", "0"},
+      {10.25, ".25", "12", "A"},
+      {2147483647.5, ".5", "17777777777", "7FFFFFFF"},
+      // Negatives with a point: the fraction is one minus the tail and the whole part gives up 1.
+      {-1.25, " .75", "37777777776", "FFFFFFFE"},
+      {-0.5, " .5", "37777777777", "FFFFFFFF"},
+      {-0.75, " .25", "37777777777", "FFFFFFFF"},
+      {-10.25, " .75", "37777777765", "FFFFFFF5"},
+      {-2147483647.5, " .5", "20000000000", "80000000"},
+      {-1E-16, " .9999999999999999", "37777777777", "FFFFFFFF"},
+      // Small numbers in exponent form: whole value 0, the fraction text is the whole text.
+      {1E-17, "1D-17", "0", "0"},
+      {1.5E-16, "1.5D-16", "0", "0"},
+      {0.0001234567890123456, "1.234567890123456D-04", "0", "0"},
+      {1.0 / 30, "3.333333333333333D-02", "0", "0"},
+      {-1.5E-16, " .9999999999999999", "37777777777", "FFFFFFFF"},
+      // One minus a tail too small to show is 1: the complement is 0 and nothing is borrowed.
+      {-1E-17, " 0", "0", "0"},
+      {-4.9406564584124654E-324, " 0", "0", "0"},
+  };
+  detail::NumtextCalls calls;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("x=" + std::to_string(c.x));
+    const auto w = detail::whole_part(c.x, calls);
+    EXPECT_EQ(w.fraction_text(), c.fraction_text);
+    EXPECT_EQ(w.octal, c.octal);
+    EXPECT_EQ(w.hexadecimal, c.hexadecimal);
+  }
+}
+
+TEST(WholePart, WholeValuesBeyond32BitsOverflow) {
+  const std::vector<double> cases = {
+      2147483648.0,
+      -2147483649.0,
+      -2147483648.5,  // its floor is -2147483649
+      -2147483648.25,
+      2147483647.9999999,  // the number text rounds it to 2147483648
+      3000000000.0,
+      1E15,
+      9999999999999998.0,
+      1E16,
+      -1E16,
+      1.5E16,
+      1.000000000000001E16,
+      1.75E17,
+      7.841E17,
+      9.1E17,
+      1.23E20,
+      1.7976931348623157E308,
+      -1.7976931348623157E308,
+  };
+  const DigitTables tables = make_digit_tables();
+  for (const double x : cases) {
+    SCOPED_TRACE("x=" + std::to_string(x));
+    try {
+      (void)convert_number(x, tables);
+      ADD_FAILURE() << "no error raised";
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.number(), error::overflow);
+    }
+  }
+}
+
+struct FractionCase {
+  std::string fraction_text;
+  std::string octal;
+  std::string hexadecimal;
+};
+
+TEST(FractionDigits, ElevenDigitsFromTheNumberTextsOfTheProducts) {
+  const std::vector<FractionCase> cases = {
+      {"0", "00000000000", "00000000000"},
+      {".5", "40000000000", "80000000000"},
+      {".25", "20000000000", "40000000000"},
+      {".1", "06314631463", "19999999999"},
+      {".6", "46314631463", "99999999999"},
+      {".3333333333333333", "25252525252", "55555555555"},
+      {".9375", "74000000000", "F0000000000"},
+      {".00001", "00000247613", "0000A7C5AC4"},
+      {".999999999999999", "77777777777", "FFFFFFFFFFF"},
+      {" .75", "60000000000", "C0000000000"},
+      {" 0", "00000000000", "00000000000"},
+      {"1D-17", "00000000000", "00000000000"},
+      // 15.999999999999998 is written 16: a carry, so the digit is F and the rest goes on.
+      {".9999999999999999", "77777777777", "FFFFFFFFFFF"},
+      {" .9999999999999999", "77777777777", "FFFFFFFFFFF"},
+      // A remainder that reads as 1 itself keeps giving the highest digit.
+      {".99999999999999999", "77777777777", "FFFFFFFFFFF"},
+  };
+  const DigitTables tables = make_digit_tables();
+  detail::NumtextCalls calls;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("fraction text \"" + c.fraction_text + "\"");
+    std::string octal;
+    std::string hexadecimal;
+    detail::join_fraction_digits(c.fraction_text, 8, tables, octal, calls);
+    detail::join_fraction_digits(c.fraction_text, 16, tables, hexadecimal, calls);
+    EXPECT_EQ(octal, c.octal);
+    EXPECT_EQ(hexadecimal, c.hexadecimal);
+  }
+}
+
+struct ResultCase {
+  double x;
+  std::string octal;
+  std::string hexadecimal;
+  std::string binary;
+  int octal_length;
+  int hexadecimal_length;
+  int binary_length;
+};
+
+TEST(RadixResult, ResultTextsAndWholeLengths) {
+  const std::string z33 = repeat('0', 33);
+  const std::vector<ResultCase> cases = {
+      {10, "12.00000000000", "A.00000000000", "1010." + z33, 2, 1, 4},
+      {255, "377.00000000000", "FF.00000000000", "11111111." + z33, 3, 2, 8},
+      {1, "1.00000000000", "1.00000000000", "1." + z33, 1, 1, 1},
+      {2, "2.00000000000", "2.00000000000", "10." + z33, 1, 1, 2},
+      {8, "10.00000000000", "8.00000000000", "1000." + z33, 2, 1, 4},
+      {2147483647, "17777777777.00000000000", "7FFFFFFF.00000000000", repeat('1', 31) + "." + z33,
+       11, 8, 31},
+      {-1, "37777777777.00000000000", "FFFFFFFF.00000000000", repeat('1', 32) + "." + z33, 11, 8,
+       32},
+      {-2147483648.0, "20000000000.00000000000", "80000000.00000000000",
+       "1" + repeat('0', 31) + "." + z33, 11, 8, 32},
+      {0.5, "0.40000000000", "0.80000000000", "0.1" + repeat('0', 32), 1, 1, 1},
+      {10.25, "12.20000000000", "A.40000000000", "1010.01" + repeat('0', 31), 2, 1, 4},
+      {0.1, "0.06314631463", "0.19999999999", "0.000110011001100110011001100110011", 1, 1, 1},
+      {-1.25, "37777777776.60000000000", "FFFFFFFE.C0000000000",
+       repeat('1', 31) + "0." + "11" + repeat('0', 31), 11, 8, 32},
+      {-0.5, "37777777777.40000000000", "FFFFFFFF.80000000000",
+       repeat('1', 32) + ".1" + repeat('0', 32), 11, 8, 32},
+      {0.9999999999999999, "0.77777777777", "0.FFFFFFFFFFF", "0." + repeat('1', 33), 1, 1, 1},
+      {-1E-16, "37777777777.77777777777", "FFFFFFFF.FFFFFFFFFFF",
+       repeat('1', 32) + "." + repeat('1', 33), 11, 8, 32},
+      {-1E-17, "0.00000000000", "0.00000000000", "0." + z33, 1, 1, 1},
+      {1E-17, "0.00000000000", "0.00000000000", "0." + z33, 1, 1, 1},
+  };
+  const DigitTables tables = make_digit_tables();
+  for (const auto& c : cases) {
+    SCOPED_TRACE("x=" + std::to_string(c.x));
+    const RadixResult r = convert_number(c.x, tables);
+    EXPECT_EQ(r.octal, c.octal);
+    EXPECT_EQ(r.hexadecimal, c.hexadecimal);
+    EXPECT_EQ(r.binary, c.binary);
+    EXPECT_EQ(r.octal_whole_length, c.octal_length);
+    EXPECT_EQ(r.hexadecimal_whole_length, c.hexadecimal_length);
+    EXPECT_EQ(r.binary_whole_length, c.binary_length);
+  }
+}
+
+TEST(BinaryText, AtMostTwoLeadingZerosGo) {
+  const DigitTables tables = make_digit_tables();
+  detail::NumtextCalls calls;
+  EXPECT_EQ(detail::binary_text("0.4", tables, calls), "0.100");
+  EXPECT_EQ(detail::binary_text("1.0", tables, calls), "1.000");
+  EXPECT_EQ(detail::binary_text("17.0", tables, calls), "1111.000");
+  EXPECT_EQ(detail::binary_text("37.0", tables, calls), "11111.000");
+  EXPECT_EQ(detail::binary_text("4.0", tables, calls), "100.000");
+  // The removal counts steps, not digits: "00" before a "0" triplet leaves that triplet.
+  EXPECT_EQ(detail::binary_text("01.0", tables, calls), "0001.000");
+}
+
+}  // namespace
+}  // namespace quarvel::convert

@@ -1,0 +1,257 @@
+// Seeded sweeps of the radix conversion: exact results where every text on the way is exact, and
+// the shape of every result for doubles of all kinds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "convert/convert.hpp"
+#include "errors/run_time_error.hpp"
+
+namespace quarvel::convert {
+namespace {
+
+#ifdef QUARVEL_SANITIZED
+constexpr int scale = 10;
+#else
+constexpr int scale = 1;
+#endif
+
+std::string digits_of(std::uint64_t v, unsigned base) {
+  static constexpr char names[] = "0123456789ABCDEF";
+  std::string s;
+  do {
+    s.insert(s.begin(), names[v % base]);
+    v /= base;
+  } while (v != 0);
+  return s;
+}
+
+// n fraction digits in base 2^bits of frac / 2^10, exactly.
+std::string fraction_digits_of(std::uint64_t frac, unsigned bits, int n) {
+  static constexpr char names[] = "0123456789ABCDEF";
+  std::string s;
+  for (int i = 0; i < n; ++i) {
+    frac <<= bits;
+    s += names[frac >> 10];
+    frac &= 1023;
+  }
+  return s;
+}
+
+// Numbers w + k / 2^n (w below 65,536, n at most 10, either sign) have exact number texts all the
+// way, so their digits are the exact expansion of the 32-bit two's complement fixed-point value.
+TEST(ExactSweep, DyadicNumbersGiveTheExactTwosComplementExpansion) {
+  const DigitTables tables = make_digit_tables();
+  std::mt19937_64 rng(20261222);
+  const int count = 120000 / scale;
+  for (int i = 0; i < count; ++i) {
+    const int n = static_cast<int>(rng() % 11);
+    const std::uint64_t k = rng() % (std::uint64_t{1} << n);
+    // Small whole parts often, so that -1 < x < 1 and the borrow are well covered.
+    const std::uint64_t w = (rng() % 4 == 0) ? rng() % 3 : rng() % 65536;
+    const bool negative = (rng() & 1) != 0;
+    const std::int64_t scaled = static_cast<std::int64_t>((w << 10) + (k << (10 - n)));
+    if (scaled == 0) continue;
+    const double x = (negative ? -1.0 : 1.0) * std::ldexp(static_cast<double>(scaled), -10);
+
+    // Two's complement with 32 whole bits and 10 fraction bits.
+    const std::uint64_t pattern =
+        static_cast<std::uint64_t>(negative ? -scaled : scaled) & ((std::uint64_t{1} << 42) - 1);
+    const std::uint64_t whole = pattern >> 10;
+    const std::uint64_t frac = pattern & 1023;
+    const std::string octal = digits_of(whole, 8) + "." + fraction_digits_of(frac, 3, 11);
+    const std::string hexadecimal = digits_of(whole, 16) + "." + fraction_digits_of(frac, 4, 11);
+    const std::string binary = digits_of(whole, 2) + "." + fraction_digits_of(frac, 1, 33);
+
+    const RadixResult r = convert_number(x, tables);
+    ASSERT_EQ(r.octal, octal) << "x=" << x;
+    ASSERT_EQ(r.hexadecimal, hexadecimal) << "x=" << x;
+    ASSERT_EQ(r.binary, binary) << "x=" << x;
+    ASSERT_EQ(r.octal_whole_length, static_cast<int>(digits_of(whole, 8).size())) << "x=" << x;
+    ASSERT_EQ(r.hexadecimal_whole_length, static_cast<int>(digits_of(whole, 16).size()))
+        << "x=" << x;
+    ASSERT_EQ(r.binary_whole_length, static_cast<int>(digits_of(whole, 2).size())) << "x=" << x;
+  }
+}
+
+// Doubles of many shapes, each with the bounds of what its result may be.
+class Shapes {
+ public:
+  explicit Shapes(std::uint64_t seed) : rng_(seed) {}
+
+  double next() {
+    const double sign = (rng_() & 1) ? -1.0 : 1.0;
+    switch (rng_() % 9) {
+      case 0: {  // whole numbers and halves near the 32-bit bounds
+        const double edge = (rng_() & 1) ? 2147483648.0 : 2147483647.0;
+        const double offset = static_cast<double>(static_cast<std::int64_t>(rng_() % 2001) - 1000);
+        return sign * (edge + offset + 0.25 * static_cast<double>(rng_() % 4));
+      }
+      case 1: {  // decimals of up to 16 digits with a point anywhere
+        const auto digits = static_cast<double>(rng_() % 10000000000000000ull);
+        return sign * digits / std::pow(10.0, static_cast<double>(rng_() % 17));
+      }
+      case 2:  // tiny numbers, down to the subnormals
+        return sign * uniform() * std::pow(10.0, -17.0 - static_cast<double>(rng_() % 290));
+      case 3:  // huge numbers
+        return sign * (1.0 + uniform() * 9.0) *
+               std::pow(10.0, 15.0 + static_cast<double>(rng_() % 293));
+      case 4: {  // next to 1, next to whole numbers, next to halves
+        const double anchor = (rng_() & 1) ? 1.0
+                                           : static_cast<double>(rng_() % 100000) +
+                                                 0.5 * static_cast<double>(rng_() & 1);
+        double v = anchor;
+        const int steps = static_cast<int>(rng_() % 8);
+        const double toward = (rng_() & 1) ? 0.0 : 1e300;
+        for (int i = 0; i < steps; ++i) v = std::nextafter(v, toward);
+        return sign * v;
+      }
+      case 5: {  // any finite bit pattern
+        double v;
+        do {
+          const std::uint64_t bits = rng_();
+          std::memcpy(&v, &bits, sizeof v);
+        } while (!std::isfinite(v) || v == 0.0);
+        return v;
+      }
+      case 6:  // small values in [0, 1)
+        return sign * uniform();
+      case 7:  // moderate values with full fraction bits
+        return sign * uniform() * std::pow(2.0, static_cast<double>(rng_() % 32));
+      default: {  // values near 1E16, where the exponent form begins
+        return sign *
+               (1E16 + static_cast<double>(static_cast<std::int64_t>(rng_() % 64) - 32) * 2.0);
+      }
+    }
+  }
+
+ private:
+  double uniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
+  std::mt19937_64 rng_;
+};
+
+bool all_of(const std::string& s, std::size_t from, std::size_t to, const std::string& allowed) {
+  for (std::size_t i = from; i < to; ++i) {
+    if (allowed.find(s[i]) == std::string::npos) return false;
+  }
+  return true;
+}
+
+std::uint64_t read_digits(const std::string& s, unsigned base) {
+  std::uint64_t v = 0;
+  for (const char c : s) {
+    const unsigned d =
+        (c >= 'A') ? static_cast<unsigned>(c - 'A' + 10) : static_cast<unsigned>(c - '0');
+    v = v * base + d;
+  }
+  return v;
+}
+
+// The triplets of the octal result text, with at most two leading zeros removed.
+std::string binary_from_octal(const std::string& octal) {
+  std::string bits;
+  for (const char c : octal) {
+    if (c == '.') {
+      bits += '.';
+      continue;
+    }
+    const int d = c - '0';
+    for (int b = 2; b >= 0; --b) bits += ((d >> b) & 1) ? '1' : '0';
+  }
+  for (int i = 0; i < 2 && bits[0] == '0'; ++i) bits.erase(0, 1);
+  return bits;
+}
+
+double fraction_value(const std::string& digits, double base) {
+  double v = 0.0;
+  double place = 1.0 / base;
+  for (const char c : digits) {
+    const int d = (c >= 'A') ? c - 'A' + 10 : c - '0';
+    v += d * place;
+    place /= base;
+  }
+  return v;
+}
+
+TEST(InvariantSweep, EveryNumberOverflowsOrGivesWellFormedResults) {
+  const DigitTables tables = make_digit_tables();
+  Shapes shapes(7340033);
+  const int count = 300000 / scale;
+  int converted = 0;
+  for (int i = 0; i < count; ++i) {
+    const double x = shapes.next();
+    if (x == 0.0) continue;
+    RadixResult r;
+    try {
+      r = convert_number(x, tables);
+    } catch (const RunTimeError& e) {
+      ASSERT_EQ(e.number(), error::overflow) << "x=" << x;
+      // Overflow only where the whole value can lie outside 32 bits.
+      ASSERT_GE(std::fabs(x), 2147483647.0) << "x=" << x;
+      continue;
+    }
+    ++converted;
+    ASSERT_LT(x, 2147483649.0) << "x=" << x;
+    ASSERT_GT(x, -2147483649.0) << "x=" << x;
+
+    const auto op = r.octal.find('.');
+    const auto hp = r.hexadecimal.find('.');
+    const auto bp = r.binary.find('.');
+    ASSERT_NE(op, std::string::npos) << "x=" << x;
+    ASSERT_NE(hp, std::string::npos) << "x=" << x;
+    ASSERT_NE(bp, std::string::npos) << "x=" << x;
+    ASSERT_TRUE(op >= 1 && op <= 11 && r.octal.size() == op + 12) << "x=" << x << " " << r.octal;
+    ASSERT_TRUE(hp >= 1 && hp <= 8 && r.hexadecimal.size() == hp + 12)
+        << "x=" << x << " " << r.hexadecimal;
+    ASSERT_TRUE(bp >= 1 && bp <= 32 && r.binary.size() == bp + 34) << "x=" << x << " " << r.binary;
+    ASSERT_TRUE(all_of(r.octal, 0, op, "01234567") &&
+                all_of(r.octal, op + 1, r.octal.size(), "01234567"))
+        << "x=" << x << " " << r.octal;
+    ASSERT_TRUE(all_of(r.hexadecimal, 0, hp, "0123456789ABCDEF") &&
+                all_of(r.hexadecimal, hp + 1, r.hexadecimal.size(), "0123456789ABCDEF"))
+        << "x=" << x << " " << r.hexadecimal;
+    ASSERT_EQ(r.binary, binary_from_octal(r.octal)) << "x=" << x;
+    ASSERT_EQ(r.octal_whole_length, static_cast<int>(op));
+    ASSERT_EQ(r.hexadecimal_whole_length, static_cast<int>(hp));
+    ASSERT_EQ(r.binary_whole_length, static_cast<int>(bp));
+    // No leading zeros in a whole part other than "0" itself.
+    ASSERT_TRUE(op == 1 || r.octal[0] != '0') << "x=" << x;
+    ASSERT_TRUE(hp == 1 || r.hexadecimal[0] != '0') << "x=" << x;
+    ASSERT_TRUE(bp == 1 || r.binary[0] != '0') << "x=" << x;
+
+    // The whole digits are those of one 32-bit pattern: the floor of x, or the next integer
+    // when the number text of x rounds up to it.
+    const std::uint64_t whole_bits = read_digits(r.octal.substr(0, op), 8);
+    ASSERT_EQ(whole_bits, read_digits(r.hexadecimal.substr(0, hp), 16)) << "x=" << x;
+    ASSERT_LT(whole_bits, std::uint64_t{1} << 32) << "x=" << x;
+    const auto whole =
+        static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(whole_bits)));
+    const double floor_x = std::floor(x);
+    const double up = whole - x;
+    ASSERT_TRUE(whole == floor_x ||
+                (whole == floor_x + 1.0 && up <= std::max(std::fabs(x) * 1e-15, 1e-16)))
+        << "x=" << x << " whole " << whole;
+
+    // The fraction digits show x minus its whole value, truncated, up to what the 16-digit
+    // number texts lose.
+    const double rest = x - whole;
+    const double lost = std::fabs(x) * 1e-15 + 1e-15;
+    EXPECT_NEAR(fraction_value(r.octal.substr(op + 1), 8.0), rest, std::pow(8.0, -11) + lost)
+        << "x=" << x;
+    EXPECT_NEAR(fraction_value(r.hexadecimal.substr(hp + 1), 16.0), rest,
+                std::pow(16.0, -11) + lost)
+        << "x=" << x;
+  }
+  // The shapes must not all have overflowed.
+  EXPECT_GT(converted, count / 3);
+}
+
+}  // namespace
+}  // namespace quarvel::convert
