@@ -52,6 +52,13 @@ int background_code(std::uint8_t attribute) {
 
 bool blinks(std::uint8_t attribute) { return (attribute & 0x80) != 0; }
 
+// A blank shows only its background: blanks that differ in foreground or blink look the same.
+bool looks_the_same(std::uint8_t character, std::uint8_t attribute, Cell target) {
+  if (character != target.character) return false;
+  if (attribute == target.attribute) return true;
+  return character == ' ' && ((attribute ^ target.attribute) & 0x70) == 0;
+}
+
 std::size_t digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
 
 }  // namespace
@@ -167,9 +174,7 @@ void Renderer::draw_differences(const ScreenModel& model, std::string& body) {
     for (int column = 1; column <= view_columns_; ++column) {
       const Cell target = model.cell(top_ + row - 1, left_ + column - 1);
       const Shown& now = shown(row, column);
-      if (now.known && now.character == target.character && now.attribute == target.attribute) {
-        continue;
-      }
+      if (now.known && looks_the_same(now.character, now.attribute, target)) continue;
       go_to_cell(model, row, column, body);
       write_cell(row, column, target, body);
     }
@@ -185,12 +190,13 @@ void Renderer::go_to_cell(const ScreenModel& model, int row, int column, std::st
     bool same_colours = true;
     for (int c = cursor_column_; c < column && same_colours; ++c) {
       const Cell cell = model.cell(top_ + row - 1, left_ + c - 1);
-      same_colours = static_cast<int>(cell.attribute) == sgr_;
+      same_colours = sgr_ >= 0 && looks_the_same(cell.character, static_cast<std::uint8_t>(sgr_), cell);
       cost += glyph_length(cell.character);
     }
     if (same_colours && cost < 3 + (gap == 1 ? 0 : digits(gap))) {
       for (int c = cursor_column_; c < column; ++c) {
-        write_cell(row, c, model.cell(top_ + row - 1, left_ + c - 1), body);
+        const Cell cell = model.cell(top_ + row - 1, left_ + c - 1);
+        write_cell(row, c, Cell{cell.character, static_cast<std::uint8_t>(sgr_)}, body);
       }
       return;
     }
