@@ -36,8 +36,14 @@ struct RadixResult {
   int binary_whole_length;
 };
 
-// Converts x (not zero). Raises 6 when its whole part lies outside the signed 32-bit range or
-// its magnitude is 1E16 or more.
+// Converts x (finite, not zero). Raises 6 when its whole part lies outside the signed 32-bit
+// range or its magnitude is 1E16 or more.
+//
+// A negative number shows its 32-bit two's complement in whole and fraction digits alike
+// (-1.25 gives 37777777776.60000000000). A number below 0.1 whose number text is in exponent
+// form takes its fraction digits from its own value. A fraction digit that the 16-digit number
+// text of a product rounded up to the base is shown as the highest digit, and the passes go on
+// with what the product holds beyond it (0.9999999999999999 gives 0.FFFFFFFFFFF).
 RadixResult convert_number(double x, const DigitTables& tables);
 
 }  // namespace quarvel::convert
