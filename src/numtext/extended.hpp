@@ -121,18 +121,52 @@ constexpr Extended from_integer(std::uint64_t n, bool negative = false) noexcept
   return Extended{n << shift, 63 - shift, negative};
 }
 
+namespace detail {
+// The product of two non-zero values rounded to a 64-bit significand, ties to even.
+constexpr Extended product_of_nonzero(const Extended& a, const Extended& b) noexcept {
+  const bool negative = a.negative != b.negative;
+  const detail::uint128 exact = detail::uint128{a.significand} * b.significand;
+  auto high = static_cast<std::uint64_t>(exact >> 64);
+  auto low = static_cast<std::uint64_t>(exact);
+  // Two normalised significands give a product of 127 or 128 bits: bring its top bit to 127.
+  // Written without branches: both cases are common and unpredictable.
+  const std::uint64_t short_by_one = (high >> 63) ^ 1;
+  high = (high << short_by_one) | ((low >> 63) & short_by_one);
+  low <<= short_by_one;
+  std::int32_t exponent = a.exponent + b.exponent + 1 - static_cast<std::int32_t>(short_by_one);
+  constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  const std::uint64_t round_up =
+      static_cast<std::uint64_t>(low > half) | (static_cast<std::uint64_t>(low == half) & high);
+  high += round_up & 1;
+  if (high == 0) {  // carried out of all 64 bits
+    high = half;
+    ++exponent;
+  }
+  return Extended{high, exponent, negative};
+}
+}  // namespace detail
+
 // The product rounded to a 64-bit significand, ties to even.
 constexpr Extended product(const Extended& a, const Extended& b) noexcept {
-  const bool negative = a.negative != b.negative;
-  if (a.is_zero() || b.is_zero()) return Extended{0, 0, negative};
-  const detail::uint128 exact = detail::uint128{a.significand} * b.significand;
-  return detail::round_to_extended(exact, a.exponent + b.exponent - 126, negative);
+  if (a.is_zero() || b.is_zero()) return Extended{0, 0, a.negative != b.negative};
+  return detail::product_of_nonzero(a, b);
 }
 
 // Stored as a Double: nearest, ties to even, subnormals included. Overflow from 2^1024 − 2^970 on.
 constexpr StoredDouble to_double(const Extended& x) noexcept {
-  const auto stored = detail::round_to_format(x, 53, -1022, 1023);
   const std::uint64_t sign = x.negative ? std::uint64_t{1} << 63 : 0;
+  if (x.significand != 0 && x.exponent >= -1022 && x.exponent <= 1023) {
+    // Normal range: keep 53 of the 64 bits.
+    std::uint64_t kept = x.significand >> 11;
+    const std::uint64_t rest = x.significand & 0x7FF;
+    if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ++kept;
+    // A carry to 2^53 moves into the next binade, which the same addition of bits encodes.
+    const std::uint64_t bits =
+        (static_cast<std::uint64_t>(x.exponent + 1022) << 52) + kept;
+    if (bits >= std::uint64_t{0x7FF} << 52) return {0, true};
+    return {std::bit_cast<double>(bits | sign), false};
+  }
+  const auto stored = detail::round_to_format(x, 53, -1022, 1023);
   return {std::bit_cast<double>(stored.bits | sign), stored.overflow};
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "numtext/detail/digits.hpp"
-#include "numtext/detail/power_table.hpp"
+#include "numtext/detail/scaling.hpp"
 #include "numtext/numtext.hpp"
 
 namespace quarvel::numtext {
@@ -27,12 +27,12 @@ SignificantDigits significant_digits(double x) noexcept {
   std::int32_t e = decimal_exponent_estimate(a.exponent + 16383,
                                              static_cast<std::int32_t>(a.significand >> 56));
   // Scale into [0.1, 1).
-  Extended v = scale_by_power_of_ten(a, -e);
+  Extended v = scale_inline(a, -e);
   // A value at or above 1 − 922·2^-64 would give 17 digits: take one more power of ten.
   constexpr std::uint64_t bias = 922;
   if (v.exponent >= 0 || (v.exponent == -1 && v.significand >= ~std::uint64_t{0} - bias + 1)) {
     ++e;
-    v = scale_by_power_of_ten(v, -1);
+    v = times_factor(v, negative_index(ones_index(1)));
   }
   assert(v.exponent >= -4 && v.exponent <= -1);
   // Round the 16th digit: D = floor((v + 922·2^-64) × 10^16), exactly.

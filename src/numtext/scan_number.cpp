@@ -1,14 +1,18 @@
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 
+#include "numtext/detail/scaling.hpp"
 #include "numtext/detail/scan.hpp"
 #include "numtext/numtext.hpp"
 
 namespace quarvel::numtext {
 
-namespace detail {
+namespace {
 
-double decimal_value(const DecimalDigits& number, const std::source_location& where) {
+inline double value_of_digits(const detail::DecimalDigits& number,
+                              const std::source_location& where) {
   // -0, -.000 and 0E999 are all +0.
   if (number.leading_count == 0) return 0.0;
   static constexpr std::uint64_t fill[19] = {1u,
@@ -33,12 +37,16 @@ double decimal_value(const DecimalDigits& number, const std::source_location& wh
   const std::uint64_t m = number.leading * fill[18 - number.leading_count];
   // Beyond these limits the result is the same overflow or zero as the true power would give.
   const std::int32_t j = std::clamp(number.q + number.exponent - 18, -346, 314);
-  const StoredDouble stored = to_double(scale_by_power_of_ten(from_integer(m), j));
+  const StoredDouble stored = to_double(detail::scale_inline(from_integer(m), j));
   if (stored.overflow) raise(error::overflow, where);
   return number.negative ? -stored.value : stored.value;
 }
 
-}  // namespace detail
+}  // namespace
+
+double detail::decimal_value(const DecimalDigits& number, const std::source_location& where) {
+  return value_of_digits(number, where);
+}
 
 namespace {
 
@@ -57,91 +65,107 @@ bool fits_suffix(char suffix, bool whole, double value) {
   return value >= -2147483648.0 && value <= 2147483647.0;
 }
 
+// Eight ASCII digits in a little-endian word, tested and converted at once.
+constexpr bool eight_digits(std::uint64_t v) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  return ((v & 0xF0F0F0F0F0F0F0F0u) |
+          (((v + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) == 0x3333333333333333u;
+}
+constexpr std::uint64_t value_of_eight_digits(std::uint64_t v) {
+  v -= 0x3030303030303030u;
+  v = v * 10 + (v >> 8);  // pairs of digits in the even bytes
+  constexpr std::uint64_t mask = 0x000000FF000000FFu;
+  return ((v & mask) * 0x000F424000000064u + ((v >> 16) & mask) * 0x0000271000000001u) >> 32;
+}
+
 constexpr bool is_suffix(char c) { return c == '#' || c == '!' || c == '%' || c == '&'; }
 
-class DecimalScanner {
- public:
-  DecimalScanner(std::string_view text, std::size_t from, std::size_t end)
-      : text_(text), i_(from), end_(end) {}
+// What the decimal reading found besides the number itself.
+struct DecimalSyntax {
+  std::size_t next;  // past the number and the blanks after it, before any suffix
+  bool whole;        // at least one digit, no point, no exponent letter
+};
 
-  // Reads sign, mantissa and exponent; afterwards next() is past them and the blanks after them.
-  detail::DecimalDigits read() {
-    detail::DecimalDigits number;
-    if (peek() == '+' || peek() == '-') {
-      number.negative = take() == '-';
-    }
-    bool point = false;
-    bool started = false;  // a significant digit has been seen
-    std::int32_t zeros_after_point = 0;
-    for (;;) {
-      const char c = peek();
-      if (is_digit(c)) {
-        ++i_;
-        any_digit_ = true;
-        if (!started && c == '0') {
+// Reads sign, mantissa and exponent from text[i, end), skipping inner blanks wherever a
+// character is read. Kept to local variables: this loop is most of the reader's time.
+DecimalSyntax read_decimal(const char* text, std::size_t i, std::size_t end,
+                           detail::DecimalDigits& number) {
+  auto skip_blanks = [&] {
+    while (i < end && is_inner_blank(text[i])) ++i;
+  };
+  skip_blanks();
+  bool negative = false;
+  if (i < end && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i++] == '-';
+  }
+  std::uint64_t leading = 0;
+  std::int32_t count = 0;
+  std::int32_t q = 0;
+  bool point = false;
+  bool any_digit = false;
+  bool started = false;  // a significant digit has been seen
+  std::int32_t zeros_after_point = 0;
+  while (i < end) {
+    const char c = text[i];
+    if (is_digit(c)) {
+      any_digit = true;
+      if (!started) {
+        if (c == '0') {
+          ++i;
           if (point) ++zeros_after_point;
           continue;
         }
-        if (!started) {
-          started = true;
-          number.q = point ? -zeros_after_point : 0;
-        }
-        // Digits after the 18th are dropped, not rounded; they still count in q.
-        if (number.leading_count < 18) {
-          number.leading = number.leading * 10 + static_cast<std::uint64_t>(c - '0');
-          ++number.leading_count;
-        }
-        if (!point) ++number.q;
-      } else if (c == '.' && !point) {
-        ++i_;
-        point = true;
-      } else {
-        break;
+        started = true;
+        q = point ? -zeros_after_point : 0;
       }
-    }
-    point_ = point;
-    const char letter = upper(peek());
-    if (letter == 'E' || letter == 'D') {
-      ++i_;
-      exponent_letter_ = true;
-      bool negative_exponent = false;
-      if (peek() == '+' || peek() == '-') negative_exponent = take() == '-';
-      std::int32_t x = 0;
-      while (is_digit(peek())) {
-        x = std::min(x * 10 + (take() - '0'), 32767);
+      // A run of digits. Digits after the 18th are dropped, not rounded; they still count in q.
+      const std::size_t run = i;
+      while (count <= 10 && end - i >= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, text + i, 8);
+        if (!eight_digits(eight)) break;
+        leading = leading * 100000000u + value_of_eight_digits(eight);
+        count += 8;
+        i += 8;
       }
-      number.exponent = negative_exponent ? -x : x;
+      while (i < end && is_digit(text[i])) {
+        if (count < 18) {
+          leading = leading * 10 + static_cast<std::uint64_t>(text[i] - '0');
+          ++count;
+        }
+        ++i;
+      }
+      if (!point) q += static_cast<std::int32_t>(i - run);
+    } else if (c == '.' && !point) {
+      ++i;
+      point = true;
+    } else if (is_inner_blank(c)) {
+      ++i;
+    } else {
+      break;
     }
+  }
+  std::int32_t x = 0;
+  bool exponent_letter = false;
+  if (i < end && (upper(text[i]) == 'E' || upper(text[i]) == 'D')) {
+    ++i;
+    exponent_letter = true;
     skip_blanks();
-    return number;
+    bool negative_exponent = false;
+    if (i < end && (text[i] == '+' || text[i] == '-')) negative_exponent = text[i++] == '-';
+    for (skip_blanks(); i < end && is_digit(text[i]); skip_blanks()) {
+      x = std::min(x * 10 + (text[i++] - '0'), 32767);
+    }
+    if (negative_exponent) x = -x;
   }
-
-  bool whole() const { return any_digit_ && !point_ && !exponent_letter_; }
-  std::size_t next() const { return i_; }
-  // The suffix character, or 0; consumes it.
-  char take_suffix() {
-    if (i_ < end_ && is_suffix(text_[i_])) return text_[i_++];
-    return 0;
-  }
-
- private:
-  void skip_blanks() {
-    while (i_ < end_ && is_inner_blank(text_[i_])) ++i_;
-  }
-  // The next character after any inner blanks, or 0 at the end of the text.
-  char peek() {
-    skip_blanks();
-    return i_ < end_ ? text_[i_] : '\0';
-  }
-  char take() { return text_[i_++]; }
-
-  std::string_view text_;
-  std::size_t i_;
-  std::size_t end_;
-  bool any_digit_ = false;
-  bool point_ = false;
-  bool exponent_letter_ = false;
-};
+  skip_blanks();
+  number.leading = leading;
+  number.leading_count = count;
+  number.q = q;
+  number.exponent = x;
+  number.negative = negative;
+  return {i, any_digit && !point && !exponent_letter};
+}
 
 int radix_digit(char c, int radix) {
   if (c >= '0' && c <= '7') return c - '0';
@@ -204,15 +228,17 @@ ScanResult scan_number(std::string_view text, std::size_t start, const std::sour
   std::size_t i = std::min(start, text.size());
   while (i < text.size() && is_leading_blank(text[i])) ++i;
   if (i < text.size() && text[i] == '&') return scan_radix(text, i + 1, where);
-  DecimalScanner scanner(text, i, std::min(text.size(), i + reading_limit));
-  const detail::DecimalDigits number = scanner.read();
+  const std::size_t end = std::min(text.size(), i + reading_limit);
+  detail::DecimalDigits number;
+  const DecimalSyntax syntax = read_decimal(text.data(), i, end, number);
   // The number is read before its suffix, so a value too large raises 6 even with "%" after it.
-  const double value = detail::decimal_value(number, where);
-  const char suffix = scanner.take_suffix();
-  if ((suffix == '%' || suffix == '&') && !fits_suffix(suffix, scanner.whole(), value)) {
+  const double value = value_of_digits(number, where);
+  std::size_t next = syntax.next;
+  const char suffix = (next < end && is_suffix(text[next])) ? text[next++] : '\0';
+  if ((suffix == '%' || suffix == '&') && !fits_suffix(suffix, syntax.whole, value)) {
     raise(error::type_mismatch, where);
   }
-  return {value, scanner.next()};
+  return {value, next};
 }
 
 double value_of_text(std::string_view text, const std::source_location& where) {
