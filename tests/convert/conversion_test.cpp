@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,6 +142,53 @@ TEST(FractionDigits, ElevenDigitsFromTheNumberTextsOfTheProducts) {
     detail::join_fraction_digits(c.fraction_text, 16, tables, hexadecimal, calls);
     EXPECT_EQ(octal, c.octal);
     EXPECT_EQ(hexadecimal, c.hexadecimal);
+  }
+}
+
+__extension__ using uint128 = unsigned __int128;
+
+// The first n digits in base 2^bits of numerator / denominator, which lies in [0, 1).
+std::string expansion(uint128 numerator, uint128 denominator, unsigned bits, int n) {
+  static constexpr char names[] = "0123456789ABCDEF";
+  std::string s;
+  for (int i = 0; i < n; ++i) {
+    numerator <<= bits;
+    s += names[static_cast<std::size_t>(numerator / denominator)];
+    numerator %= denominator;
+  }
+  return s;
+}
+
+struct SmallCase {
+  double x;
+  std::uint64_t digits;  // |x| is digits / 10^places, as its number text shows it
+  int places;
+};
+
+// Numbers below 0.1 in exponent form: whole value 0 (or all ones for a negative one) and the
+// fraction digits of the value itself, here checked against exact integer arithmetic.
+TEST(SmallExponentForms, FractionDigitsAreTheExpansionOfTheirValue) {
+  const std::vector<SmallCase> cases = {
+      {0.0001234567890123456, 1234567890123456, 19},
+      {-0.0001234567890123456, 1234567890123456, 19},
+      {1.0 / 30, 3333333333333333, 17},
+      {-1.0 / 30, 3333333333333333, 17},
+      {0.01234567890123456, 1234567890123456, 17},
+      {9.5367431640625E-07, 95367431640625, 20},  // 2^-20
+      {-9.5367431640625E-07, 95367431640625, 20},
+  };
+  const DigitTables tables = make_digit_tables();
+  for (const auto& c : cases) {
+    SCOPED_TRACE("x=" + std::to_string(c.x));
+    uint128 denominator = 1;
+    for (int i = 0; i < c.places; ++i) denominator *= 10;
+    const bool negative = c.x < 0;
+    const uint128 numerator = negative ? denominator - c.digits : uint128{c.digits};
+    const RadixResult r = convert_number(c.x, tables);
+    EXPECT_EQ(r.octal,
+              (negative ? "37777777777." : "0.") + expansion(numerator, denominator, 3, 11));
+    EXPECT_EQ(r.hexadecimal,
+              (negative ? "FFFFFFFF." : "0.") + expansion(numerator, denominator, 4, 11));
   }
 }
 
