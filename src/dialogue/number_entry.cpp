@@ -48,6 +48,12 @@ Key KeyboardKeys::next_key() {
 
 bool KeyboardKeys::key_waiting() { return queued_count_ > 0 || console_.input_waiting(); }
 
+Key redirected_key(std::uint8_t byte, std::uint8_t previous) noexcept {
+  if (byte == 0) return character(254);
+  if (byte == '\n' && previous != '\r') return character('\r');
+  return character(byte);
+}
+
 Key RedirectedKeys::next_key() {
   const console::InputEvent event = console_.read_input();
   switch (event.kind) {
@@ -58,12 +64,9 @@ Key RedirectedKeys::next_key() {
     case console::InputEvent::Kind::byte:
       break;
   }
-  const std::uint8_t byte = event.byte;
   const std::uint8_t previous = previous_;
-  previous_ = byte;
-  if (byte == 0) return character(254);
-  if (byte == '\n' && previous != '\r') return character('\r');
-  return character(byte);
+  previous_ = event.byte;
+  return redirected_key(event.byte, previous);
 }
 
 double read_number(console::Console& console, KeySource& keys, bool typed_ahead,

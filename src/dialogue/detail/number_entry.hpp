@@ -43,6 +43,11 @@ class KeyboardKeys final : public KeySource {
   std::size_t queued_first_ = 0, queued_count_ = 0;
 };
 
+// The key of one byte of redirected input, given the byte before it (0 at the start): the key of
+// that code, except that a NUL byte is character 254 and a line feed that does not directly
+// follow a carriage return is Enter (so files with either line end work).
+Key redirected_key(std::uint8_t byte, std::uint8_t previous) noexcept;
+
 // Keys from redirected standard input, one byte each as the key of that code: a NUL byte is
 // character 254, and a line feed that does not directly follow a carriage return finishes the
 // line like one (so files with either line end work). The end of the input raises 62.
