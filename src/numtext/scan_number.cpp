@@ -78,6 +78,16 @@ constexpr std::uint64_t value_of_eight_digits(std::uint64_t v) {
   return ((v & mask) * 0x000F424000000064u + ((v >> 16) & mask) * 0x0000271000000001u) >> 32;
 }
 
+constexpr bool four_digits(std::uint32_t v) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  return ((v & 0xF0F0F0F0u) | (((v + 0x06060606u) & 0xF0F0F0F0u) >> 4)) == 0x33333333u;
+}
+constexpr std::uint64_t value_of_four_digits(std::uint32_t v) {
+  v -= 0x30303030u;
+  v = v * 10 + (v >> 8);  // pairs of digits in the even bytes
+  return (v & 0xFFu) * 100 + ((v >> 16) & 0xFFu);
+}
+
 constexpr bool is_suffix(char c) { return c == '#' || c == '!' || c == '%' || c == '&'; }
 
 // What the decimal reading found besides the number itself.
@@ -127,6 +137,15 @@ DecimalSyntax read_decimal(const char* text, std::size_t i, std::size_t end,
         leading = leading * 100000000u + value_of_eight_digits(eight);
         count += 8;
         i += 8;
+      }
+      if (count <= 14 && end - i >= 4) {
+        std::uint32_t four;
+        std::memcpy(&four, text + i, 4);
+        if (four_digits(four)) {
+          leading = leading * 10000u + value_of_four_digits(four);
+          count += 4;
+          i += 4;
+        }
       }
       while (i < end && is_digit(text[i])) {
         if (count < 18) {
