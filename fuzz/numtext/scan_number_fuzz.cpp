@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.next > view.size()) std::abort();
     if (!(r.value == r.value) || r.value - r.value != 0) std::abort();  // NaN or infinite
     if (r.next < start && start <= view.size()) std::abort();
-    // Whatever was read, its number text is well formed and reads back without an error
-    // (except past the overflow bound, where the text of the largest values lies).
+    // Whatever was read can be written as a number text of bounded length.
     char out[max_number_text];
     const std::size_t n = write_number_text(r.value, out);
     if (n < 2 || n > max_number_text) std::abort();
