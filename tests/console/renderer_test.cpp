@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/detail/glyphs.hpp"
 #include "console/screen_model.hpp"
@@ -243,15 +244,16 @@ TEST(Renderer, HandBackLeavesTheCellsAndRestoresTheTerminal) {
   EXPECT_EQ(v.terminal.cell(2, 4).background, 49);
 }
 
-// Bytes for one plain line written with write_line in the colours in force, the terminal already
-// showing everything before it.
-std::size_t line_bytes(std::size_t n, int start_row, TerminalSize size) {
+// Bytes for one plain line written with write_line, the terminal already showing everything
+// before it; in the colours in force, or in new ones.
+std::size_t line_bytes(std::size_t n, int start_row, TerminalSize size, bool new_colours) {
   ScreenModel m;
   m.set_colours(14, 0);
   m.clear();
   for (int r = 1; r < start_row; ++r) m.write_line("previous row " + std::to_string(r));
   Viewer v(size);
   v.show(m, CursorLook::hidden);
+  if (new_colours) m.set_colours(15, 0);
   m.write_line(std::string(n, '7'));
   const std::size_t bytes = v.show(m, CursorLook::hidden);
   expect_shows(v.terminal, m, CursorLook::hidden, "line of " + std::to_string(n));
@@ -262,15 +264,49 @@ TEST(RendererBytes, ALineOfNPlainCharactersCostsAtMostNPlusSixteen) {
   std::size_t worst_overhead = 0;
   for (const TerminalSize size : {TerminalSize{25, 80}, TerminalSize{24, 80}}) {
     for (const int row : {1, 2, 12, 23, 24}) {
-      for (std::size_t n = 1; n <= 80; ++n) {
-        const std::size_t bytes = line_bytes(n, row, size);
-        ASSERT_LE(bytes, n + 16) << "n " << n << " from row " << row;
-        worst_overhead = std::max(worst_overhead, bytes - n);
+      for (const bool new_colours : {false, true}) {
+        for (std::size_t n = 1; n <= 80; ++n) {
+          const std::size_t bytes = line_bytes(n, row, size, new_colours);
+          ASSERT_LE(bytes, n + 16) << "n " << n << " from row " << row;
+          worst_overhead = std::max(worst_overhead, bytes - n);
+        }
       }
     }
   }
   RecordProperty("worst_line_overhead", static_cast<int>(worst_overhead));
   std::printf("a line of n plain characters: at most n + %zu bytes\n", worst_overhead);
+}
+
+TEST(RendererBytes, AResultBlockCostsLittleMoreThanItsCharacters) {
+  const std::vector<std::string> block = {
+      "",
+      "                               12.20000000000 octal",
+      "                                A.40000000000 hexidecimal",
+      "                             1010.010000000000000000000000000000000 binary",
+      " |   |   |   |   |   |   |   |   .   |   |   |   |   |   |   |   |",
+      "",
+      "",
+  };
+  std::size_t characters = 0;
+  for (const auto& line : block) characters += line.size();
+  ScreenModel m;
+  m.clear();
+  Viewer v({25, 80});
+  std::size_t worst = 0;
+  // The first blocks fill the screen, the later ones scroll it.
+  for (int pass = 0; pass < 8; ++pass) {
+    m.set_colours(15, 0);
+    m.write_text("Enter decimal number: ");
+    m.write_line("10.25");
+    v.show(m, CursorLook::hidden);
+    m.set_colours(14, 0, 3);
+    for (const auto& line : block) m.write_line(line);
+    const std::size_t bytes = v.show(m, CursorLook::hidden);
+    expect_shows(v.terminal, m, CursorLook::hidden, "pass " + std::to_string(pass));
+    ASSERT_LE(bytes, characters + 40) << "pass " << pass;
+    worst = std::max(worst, bytes);
+  }
+  std::printf("a result block of %zu characters: at most %zu bytes\n", characters, worst);
 }
 
 TEST(RendererBytes, OneTypedCharacterCostsAtMostSixteen) {
