@@ -55,7 +55,9 @@ class RedirectedKeys final : public KeySource {
  public:
   explicit RedirectedKeys(console::Console& console) noexcept : console_(console) {}
   Key next_key() override;
-  bool key_waiting() override { return console_.input_waiting(); }
+  // Bytes from a file are not typed by anyone: the editor takes them one at a time and shows
+  // no entry cursor for them.
+  bool key_waiting() override { return true; }
 
  private:
   console::Console& console_;

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The batch benchmark: a file of numbers through the program's redirected input and output, side
+# by side in one run with the peer scripts on the same numbers (naive C, Python with Fraction,
+# bc), and the program's peak memory at a tenth of the numbers against all of them.
+#
+# Usage: bench/dialogue/batch.sh [--smoke]   (smoke: 2,000 numbers, two rounds)
+# Environment: QUARVEL (the program, default build-release/quarvel), QUARVEL_PEERS (the peer
+# folder, default ../shared/peers), QUARVEL_BATCH_COUNT, QUARVEL_BATCH_ROUNDS.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+smoke=0
+[ "${1:-}" = "--smoke" ] && smoke=1
+program=$(realpath "${QUARVEL:-build-release/quarvel}")
+peers=${QUARVEL_PEERS:-../shared/peers}
+count=${QUARVEL_BATCH_COUNT:-$([ $smoke = 1 ] && echo 2000 || echo 100000)}
+rounds=${QUARVEL_BATCH_ROUNDS:-$([ $smoke = 1 ] && echo 2 || echo 7)}
+
+[ -x "$program" ] || { echo "no program at $program (make bench builds it)" >&2; exit 1; }
+have() { command -v "$1" >/dev/null 2>&1; }
+
+# Output goes to memory where there is a tmpfs, so the disk does not time the run.
+scratch_root=${TMPDIR:-/tmp}
+[ -d /dev/shm ] && [ -w /dev/shm ] && scratch_root=/dev/shm
+work=$(mktemp -d "$scratch_root/quarvel-batch-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# The peer folder is read-only: the numbers are generated in a copy.
+have python3 || { echo "python3 is needed to generate the numbers" >&2; exit 1; }
+cp -r "$peers" "$work/peers"
+chmod -R u+w "$work/peers"
+python3 "$work/peers/gen_numbers.py" "$count" >/dev/null
+data=$work/peers/data
+
+names=() commands=() slow=()
+add() { names+=("$1"); commands+=("$2"); slow+=("$3"); }
+add quarvel "'$program' < '$data/numbers.crlf.txt' > '$work/out.quarvel'" 0
+if have cc; then
+  cc -O2 -o "$work/peer_naive" "$work/peers/peer_naive.c"
+  add "naive C" "'$work/peer_naive' '$data/numbers.txt' > '$work/out.naive'" 0
+fi
+add "Python Fraction --fast" "python3 '$work/peers/peer_python.py' --fast '$data/numbers.txt' > '$work/out.python_fast'" 0
+add "Python Fraction" "python3 '$work/peers/peer_python.py' '$data/numbers.txt' > '$work/out.python'" 1
+have bc && add "bc" "sh '$work/peers/peer_bc.sh' '$data/numbers.txt' > '$work/out.bc'" 1
+
+now_ns() { date +%s%N; }
+
+# Round robin, so that every command meets the same machine load; the slow exact peers run in
+# the first round only when the full batch is measured (they take seconds, not milliseconds).
+declare -A times
+for ((round = 1; round <= rounds; round++)); do
+  for i in "${!names[@]}"; do
+    if [ "${slow[$i]}" = 1 ] && [ $smoke = 0 ] && [ $round -gt 1 ]; then continue; fi
+    start=$(now_ns)
+    bash -c "${commands[$i]}"
+    end=$(now_ns)
+    times[$i]="${times[$i]:-} $(( (end - start) / 1000 ))"
+  done
+done
+
+median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+echo "batch of $count numbers, redirected input and output, median of the rounds (microseconds)"
+base=$(echo "${times[0]}" | median)
+printf '  %-24s %12s %10s %s\n' command median ratio runs
+for i in "${!names[@]}"; do
+  m=$(echo "${times[$i]}" | median)
+  runs=$(echo "${times[$i]}" | wc -w)
+  ratio=$(awk -v a="$m" -v b="$base" 'BEGIN {printf "%.2f", a / b}')
+  printf '  %-24s %12s %10s %s\n' "${names[$i]}" "$m" "$ratio" "$runs"
+  case "${names[$i]}" in
+    "naive C") naive=$m ;;
+    "Python Fraction") python=$m ;;
+    bc) bc_time=$m ;;
+  esac
+done
+
+# Prints "met" when the comparison holds, for example: verdict 1.5 "<=" 2
+verdict() { awk -v a="$1" -v b="$3" -v op="$2" \
+  'BEGIN {ok = (op == "<=") ? (a <= b) : (a > b); print (ok ? "met" : "MISSED")}'; }
+if [ -n "${naive:-}" ]; then
+  r=$(awk -v a="$base" -v b="$naive" 'BEGIN {printf "%.2f", a / b}')
+  echo "  quarvel / naive C = $r (goal at most 2: $(verdict "$r" "<=" 2))"
+fi
+for peer in python bc_time; do
+  t=${!peer:-}
+  [ -n "$t" ] || continue
+  r=$(awk -v a="$t" -v b="$base" 'BEGIN {printf "%.1f", a / b}')
+  label=$([ $peer = python ] && echo "Python Fraction" || echo bc)
+  echo "  $label / quarvel = $r (goal above 1: $(verdict "$r" ">" 1))"
+done
+
+# The result blocks, without the banner and the prompt lines, against the exact peer's.
+tr -d '\r' < "$work/out.quarvel" | tail -n +7 | grep -v '^Enter decimal number:' > "$work/blocks.quarvel"
+blocks_differing() {
+  diff <(paste -d'|' - - - - - - - < "$1") <(paste -d'|' - - - - - - - < "$work/out.python_fast") |
+    grep -c '^<' || true
+}
+echo "  result blocks differing from Python Fraction: quarvel $(blocks_differing "$work/blocks.quarvel")" \
+     "$([ -f "$work/out.naive" ] && echo ", naive C $(blocks_differing "$work/out.naive")") of $count"
+
+# Peak memory stays flat as the batch grows: a tenth of the numbers against all of them.
+if [ -x /usr/bin/time ]; then
+  tenth=$((count / 10))
+  head -n "$tenth" "$data/numbers.txt" | sed 's/$/\r/' > "$work/tenth.crlf.txt"
+  printf '0\r\n' >> "$work/tenth.crlf.txt"
+  peak() { /usr/bin/time -f %M "$program" < "$1" 2>&1 >/dev/null | tail -1; }
+  small=$(peak "$work/tenth.crlf.txt")
+  large=$(peak "$data/numbers.crlf.txt")
+  echo "  peak memory: $small KiB for $tenth numbers, $large KiB for $count numbers"
+fi
