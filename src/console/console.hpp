@@ -83,7 +83,8 @@ class Console {
   // ---- The ends of the program; each restores the terminal and exits with status 0 ----
   [[noreturn]] void end_normally();
   [[noreturn]] void error_stop(const RunTimeError& error);
-  // "*Break*" from the cursor's place on the screen (straight after the prompt on the plain stream).
+  // "*Break*" from the cursor's place on the screen (straight after the prompt on the plain
+  // stream).
   [[noreturn]] void break_stop();
 
   void flush();

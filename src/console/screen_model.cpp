@@ -40,8 +40,8 @@ void ScreenModel::clear() {
 void ScreenModel::set_colours(std::optional<int> foreground, std::optional<int> background,
                               std::optional<int> border, const std::source_location& where) {
   if (!foreground && !background && !border) raise(error::illegal_function_call, where);
-  if (out_of_range(foreground, largest_foreground) || out_of_range(background, largest_background) ||
-      out_of_range(border, largest_border)) {
+  if (out_of_range(foreground, largest_foreground) ||
+      out_of_range(background, largest_background) || out_of_range(border, largest_border)) {
     raise(error::illegal_function_call, where);
   }
   if (foreground) foreground_ = *foreground;

@@ -71,14 +71,27 @@ int main(int argc, char** argv) {
     if (e.kind == InputEvent::Kind::end_of_input) c.error_stop(RunTimeError(62, {0x0ACE, 0x0062}));
     if (e.kind == InputEvent::Kind::break_request) c.break_stop();
     switch (e.byte) {
-      case 'e': c.error_stop(RunTimeError(6, {0x1234, 0xABCD}));
-      case 'b': c.break_stop();
-      case 'n': c.end_normally();
-      case 'i': insert = true; break;
-      case 'o': insert = false; break;
-      case 't': c.toggle_function_key_line(); break;
-      case 's': scroll_lines(c); break;
-      case 'g': c.bell(); break;
+      case 'e':
+        c.error_stop(RunTimeError(6, {0x1234, 0xABCD}));
+      case 'b':
+        c.break_stop();
+      case 'n':
+        c.end_normally();
+      case 'i':
+        insert = true;
+        break;
+      case 'o':
+        insert = false;
+        break;
+      case 't':
+        c.toggle_function_key_line();
+        break;
+      case 's':
+        scroll_lines(c);
+        break;
+      case 'g':
+        c.bell();
+        break;
       case 'r':
         try {
           c.set_colours(40, 0);

@@ -47,8 +47,8 @@ TEST(Glyphs, ControlCodeSymbolsTheLineEditorKeeps) {
     const char* glyph;
   };
   const Case cases[] = {
-      {1, "\u263A"},  {4, "\u2666"},  {15, "\u263C"}, {16, "\u25BA"}, {17, "\u25C4"},
-      {19, "\u203C"}, {22, "\u25AC"}, {23, "\u21A8"}, {24, "\u2191"}, {25, "\u2193"},
+      {1, "\u263A"},  {4, "\u2666"},   {15, "\u263C"}, {16, "\u25BA"}, {17, "\u25C4"},
+      {19, "\u203C"}, {22, "\u25AC"},  {23, "\u21A8"}, {24, "\u2191"}, {25, "\u2193"},
       {26, "\u2192"}, {127, "\u2302"}, {0, " "},
   };
   for (const auto& c : cases) EXPECT_EQ(utf8(detail::pc_glyphs[c.code]), c.glyph) << int{c.code};

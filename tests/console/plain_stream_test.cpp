@@ -153,7 +153,9 @@ TEST_F(PlainStream, ErrorStopWritesMessageModuleAndPlace) {
   };
   const Case cases[] = {
       {6, {0x1A2B, 0x00FF}, "\r\nOverflow in module QUARVEL  at address 1A2B:00FF\r\n"},
-      {62, {0x0000, 0x0007}, "\r\nInput past end of file in module QUARVEL  at address 0000:0007\r\n"},
+      {62,
+       {0x0000, 0x0007},
+       "\r\nInput past end of file in module QUARVEL  at address 0000:0007\r\n"},
       {1, {0xFFFF, 0xABCD}, "\r\nUnprintable error in module QUARVEL  at address FFFF:ABCD\r\n"},
   };
   for (const auto& c : cases) {

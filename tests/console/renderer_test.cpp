@@ -77,8 +77,8 @@ void expect_shows(const TerminalEmulator& t, const ScreenModel& m, CursorLook lo
         continue;
       }
       const Cell want = m.cell(top + r - 1, left + c - 1);
-      ASSERT_EQ(shown.character, detail::pc_glyphs[want.character]) << context << " at " << r << ","
-                                                                    << c;
+      ASSERT_EQ(shown.character, detail::pc_glyphs[want.character])
+          << context << " at " << r << "," << c;
       ASSERT_EQ(shown.background, expected_background[(want.attribute >> 4) & 7])
           << context << " at " << r << "," << c;
       if (want.character != ' ') {
@@ -96,9 +96,7 @@ void expect_shows(const TerminalEmulator& t, const ScreenModel& m, CursorLook lo
   }
 }
 
-unsigned below(std::mt19937& rng, std::size_t n) {
-  return static_cast<unsigned>(rng() % n);
-}
+unsigned below(std::mt19937& rng, std::size_t n) { return static_cast<unsigned>(rng() % n); }
 
 std::string random_text(std::mt19937& rng, std::size_t length) {
   std::string text;
@@ -118,20 +116,36 @@ std::string random_text(std::mt19937& rng, std::size_t length) {
 
 void random_operation(std::mt19937& rng, ScreenModel& m) {
   switch (below(rng, 20)) {
-    case 0: m.clear(); break;
-    case 1: m.toggle_function_key_line(); break;
+    case 0:
+      m.clear();
+      break;
+    case 1:
+      m.toggle_function_key_line();
+      break;
     case 2:
-    case 3: m.set_colours(static_cast<int>(below(rng, 32)), static_cast<int>(below(rng, 16))); break;
+    case 3:
+      m.set_colours(static_cast<int>(below(rng, 32)), static_cast<int>(below(rng, 16)));
+      break;
     case 4:
-    case 5: m.line_end(); break;
-    case 6: m.cursor_left(); break;
+    case 5:
+      m.line_end();
+      break;
+    case 6:
+      m.cursor_left();
+      break;
     case 7:
     case 8:
-    case 9: m.write_character(static_cast<std::uint8_t>(32 + below(rng, 224))); break;
+    case 9:
+      m.write_character(static_cast<std::uint8_t>(32 + below(rng, 224)));
+      break;
     case 10:
     case 11:
-    case 12: m.write_line(random_text(rng, below(rng, 90))); break;
-    default: m.write_text(random_text(rng, below(rng, 30))); break;
+    case 12:
+      m.write_line(random_text(rng, below(rng, 90)));
+      break;
+    default:
+      m.write_text(random_text(rng, below(rng, 30)));
+      break;
   }
 }
 
@@ -159,21 +173,20 @@ TEST_P(RendererSizes, RandomOperationsAlwaysShowTheModel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RendererSizes,
-                         ::testing::Values(TerminalSize{25, 80}, TerminalSize{24, 80},
-                                           TerminalSize{30, 100}, TerminalSize{50, 132},
-                                           TerminalSize{23, 80}, TerminalSize{24, 79},
-                                           TerminalSize{10, 40}, TerminalSize{5, 20},
-                                           TerminalSize{1, 1}),
-                         [](const auto& test_info) {
-                           return std::to_string(test_info.param.columns) + "x" +
-                                  std::to_string(test_info.param.rows);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, RendererSizes,
+    ::testing::Values(TerminalSize{25, 80}, TerminalSize{24, 80}, TerminalSize{30, 100},
+                      TerminalSize{50, 132}, TerminalSize{23, 80}, TerminalSize{24, 79},
+                      TerminalSize{10, 40}, TerminalSize{5, 20}, TerminalSize{1, 1}),
+    [](const auto& test_info) {
+      return std::to_string(test_info.param.columns) + "x" + std::to_string(test_info.param.rows);
+    });
 
 TEST(Renderer, SmallTerminalFollowsTheCursorWithAVisibleCursor) {
   // With the cursor shown the window position can be checked after every step.
   std::mt19937 rng(77);
-  for (const TerminalSize size : {TerminalSize{10, 40}, TerminalSize{5, 20}, TerminalSize{23, 79}}) {
+  for (const TerminalSize size :
+       {TerminalSize{10, 40}, TerminalSize{5, 20}, TerminalSize{23, 79}}) {
     ScreenModel m;
     Viewer v(size);
     for (int round = 0; round < 200; ++round) {
@@ -190,8 +203,8 @@ TEST(Renderer, ResizeRepaintsWithoutGarbage) {
   m.set_colours(14, 1);
   m.clear();
   for (int i = 0; i < 30; ++i) m.write_line("line " + std::to_string(i));
-  for (const TerminalSize size : {TerminalSize{25, 80}, TerminalSize{12, 50}, TerminalSize{40, 120},
-                                  TerminalSize{24, 80}}) {
+  for (const TerminalSize size :
+       {TerminalSize{25, 80}, TerminalSize{12, 50}, TerminalSize{40, 120}, TerminalSize{24, 80}}) {
     Renderer r;
     r.invalidate(size);
     TerminalEmulator t(size.rows, size.columns);

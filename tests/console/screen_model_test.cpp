@@ -12,7 +12,8 @@ namespace {
 
 std::string row_text(const ScreenModel& m, int row) {
   std::string text;
-  for (int c = 1; c <= screen_columns; ++c) text.push_back(static_cast<char>(m.cell(row, c).character));
+  for (int c = 1; c <= screen_columns; ++c)
+    text.push_back(static_cast<char>(m.cell(row, c).character));
   return text;
 }
 
@@ -36,9 +37,9 @@ TEST(FitRule, DecidesFromTheColumnsLeftOnTheRow) {
     bool line_end_first;
   };
   const std::vector<Case> cases = {
-      {1, 0, false},  {1, 80, false},  {1, 81, false},  {1, 32767, false}, {71, 10, false},
-      {71, 11, true}, {75, 6, false},  {75, 10, true},  {80, 1, false},    {80, 2, true},
-      {81, 0, false}, {81, 1, true},   {200, 0, false}, {200, 1, true},
+      {1, 0, false},  {1, 80, false}, {1, 81, false},  {1, 32767, false}, {71, 10, false},
+      {71, 11, true}, {75, 6, false}, {75, 10, true},  {80, 1, false},    {80, 2, true},
+      {81, 0, false}, {81, 1, true},  {200, 0, false}, {200, 1, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(needs_line_end_before(c.column, c.length), c.line_end_first)
@@ -162,8 +163,8 @@ TEST(SetColours, AttributesFromForegroundAndBackground) {
   };
   // Blink is foreground 16 to 31; only the background's low three bits reach the cells.
   const std::vector<Case> cases = {
-      {7, 0, 0x07},  {15, 0, 0x0F}, {14, 0, 0x0E}, {30, 9, 0x9E}, {0, 7, 0x70},
-      {16, 0, 0x80}, {31, 15, 0xFF}, {1, 8, 0x01}, {12, 4, 0x4C}, {23, 2, 0xA7},
+      {7, 0, 0x07},  {15, 0, 0x0F},  {14, 0, 0x0E}, {30, 9, 0x9E}, {0, 7, 0x70},
+      {16, 0, 0x80}, {31, 15, 0xFF}, {1, 8, 0x01},  {12, 4, 0x4C}, {23, 2, 0xA7},
   };
   for (const auto& c : cases) {
     ScreenModel m;
@@ -208,8 +209,13 @@ TEST(SetColours, OutOfRangeRaisesFiveAndChangesNothing) {
     std::optional<int> foreground, background, border;
   };
   const std::vector<Case> cases = {
-      {32, 0, std::nullopt}, {-1, 0, std::nullopt}, {1, 16, std::nullopt}, {1, -1, 2},
-      {1, 2, 16},            {1, 2, -1},            {std::nullopt, std::nullopt, std::nullopt},
+      {32, 0, std::nullopt},
+      {-1, 0, std::nullopt},
+      {1, 16, std::nullopt},
+      {1, -1, 2},
+      {1, 2, 16},
+      {1, 2, -1},
+      {std::nullopt, std::nullopt, std::nullopt},
       {31, 15, 16},
   };
   for (const auto& c : cases) {

@@ -23,7 +23,8 @@ struct TermCell {
 class TerminalEmulator {
  public:
   TerminalEmulator(int rows, int columns, char32_t fill = U'G')
-      : rows_(rows), columns_(columns),
+      : rows_(rows),
+        columns_(columns),
         cells_(static_cast<std::size_t>(rows * columns), TermCell{fill, 31, 42, true}),
         bottom_(rows) {}
 
@@ -137,7 +138,9 @@ class TerminalEmulator {
       return;
     }
     switch (b) {
-      case 0x1B: mode_ = Mode::escape; return;
+      case 0x1B:
+        mode_ = Mode::escape;
+        return;
       case '\r':
         column_ = 1;
         pending_ = false;
@@ -152,8 +155,11 @@ class TerminalEmulator {
         if (pending_) fault("BS while a wrap is pending");
         if (column_ > 1) --column_;
         return;
-      case '\a': ++bells_; return;
-      default: break;
+      case '\a':
+        ++bells_;
+        return;
+      default:
+        break;
     }
     if (b < 0x20 || b == 0x7F) {
       fault("control byte " + std::to_string(b));
@@ -229,7 +235,9 @@ class TerminalEmulator {
         if (param(p, 0, 0) != 0) fault(all);
         for (int c = column_; c <= columns_; ++c) at(row_, c) = blank();
         return;
-      case 'S': scroll_up(param(p, 0, 1)); return;
+      case 'S':
+        scroll_up(param(p, 0, 1));
+        return;
       case 'r':
         top_ = param(p, 0, 1);
         bottom_ = std::min(param(p, 1, rows_), rows_);
@@ -240,7 +248,8 @@ class TerminalEmulator {
       case 'm':
         for (const int code : p) sgr(code < 0 ? 0 : code, all);
         return;
-      default: fault(all);
+      default:
+        fault(all);
     }
   }
 

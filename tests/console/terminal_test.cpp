@@ -290,8 +290,9 @@ TEST_F(Pane, ShowsTextColoursGlyphsAndCursorAt80x25) {
   EXPECT_TRUE(row_reads(6, prompt + "12"));
   EXPECT_EQ(cursor().column, 25);
   keys("t");
-  EXPECT_TRUE(row_reads(25, "1       2       3       4       5       6       7       8       "
-                            "9       10"));
+  EXPECT_TRUE(row_reads(25,
+                        "1       2       3       4       5       6       7       8       "
+                        "9       10"));
   keys("t");
   EXPECT_TRUE(row_reads(25, ""));
   keys("i");
@@ -347,8 +348,9 @@ TEST_F(Pane, BreakStopWritesBehindTheTypedText) {
 TEST_F(Pane, NormalEndRestoresAndHidesTheFunctionKeyLine) {
   start(80, 25);
   keys("t");
-  ASSERT_TRUE(row_reads(25, "1       2       3       4       5       6       7       8       "
-                            "9       10"));
+  ASSERT_TRUE(row_reads(25,
+                        "1       2       3       4       5       6       7       8       "
+                        "9       10"));
   keys("n");
   EXPECT_EQ(status(), "0");
   EXPECT_EQ(modes("after"), modes("before"));
@@ -365,7 +367,8 @@ TEST_F(Pane, ScrollingKeepsRowTwentyFiveAt80x25) {
   EXPECT_EQ(s.text(1), "line 8");
   expect_colours(s, 1, 1, 6, 93, 40);
   EXPECT_EQ(s.text(24), prompt_row);
-  EXPECT_EQ(s.text(25), "1       2       3       4       5       6       7       8       9       10");
+  EXPECT_EQ(s.text(25),
+            "1       2       3       4       5       6       7       8       9       10");
   const Cursor c = cursor();
   EXPECT_EQ(c.row, 24);
   EXPECT_EQ(c.column, 23);

@@ -190,7 +190,8 @@ void Renderer::go_to_cell(const ScreenModel& model, int row, int column, std::st
     bool same_colours = true;
     for (int c = cursor_column_; c < column && same_colours; ++c) {
       const Cell cell = model.cell(top_ + row - 1, left_ + c - 1);
-      same_colours = sgr_ >= 0 && looks_the_same(cell.character, static_cast<std::uint8_t>(sgr_), cell);
+      same_colours =
+          sgr_ >= 0 && looks_the_same(cell.character, static_cast<std::uint8_t>(sgr_), cell);
       cost += glyph_length(cell.character);
     }
     if (same_colours && cost < 3 + (gap == 1 ? 0 : digits(gap))) {
@@ -229,7 +230,8 @@ void Renderer::move_cursor(int row, int column, std::string& body) {
     }
   } else if (cursor_known_ && cursor_row_ == row && column == 1) {
     body.push_back('\r');
-  } else if (cursor_known_ && row == cursor_row_ + 1 && column == 1 && cursor_row_ < region_bottom_) {
+  } else if (cursor_known_ && row == cursor_row_ + 1 && column == 1 &&
+             cursor_row_ < region_bottom_) {
     body += "\r\n";
   } else {
     body += "\x1b[";

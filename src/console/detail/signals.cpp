@@ -31,11 +31,21 @@ std::array<struct sigaction, handled.size()> previous{};
 extern "C" void note_signal(int signal) {
   const int saved_errno = errno;
   switch (signal) {
-    case SIGWINCH: resize_flag = 1; break;
-    case SIGTSTP: suspend_flag = 1; break;
-    case SIGCONT: resumed_flag = 1; break;
-    case SIGINT: interrupt_flag = 1; break;
-    default: terminate_flag = signal; break;
+    case SIGWINCH:
+      resize_flag = 1;
+      break;
+    case SIGTSTP:
+      suspend_flag = 1;
+      break;
+    case SIGCONT:
+      resumed_flag = 1;
+      break;
+    case SIGINT:
+      interrupt_flag = 1;
+      break;
+    default:
+      terminate_flag = signal;
+      break;
   }
   const char byte = 0;
   if (wake_pipe[1] >= 0) {
