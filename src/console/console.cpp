@@ -133,14 +133,14 @@ struct Console::State {
     pending_bells = 0;
     const bool written = write_all(screen_fd, screen_out);
     screen_out.clear();
-    if (!written) device_gone(/*screen_gone=*/true);
+    if (!written) device_gone(Gone::screen);
   }
 
   void flush_stream() {
     if (stream_out.empty()) return;
     const bool written = write_all(output_fd, stream_out);
     stream_out.clear();
-    if (!written) device_gone(/*screen_gone=*/false);
+    if (!written) device_gone(Gone::stream);
   }
 
   void flush() {
@@ -228,12 +228,14 @@ struct Console::State {
 
   // A terminal or output that went away ends the program quietly: nothing more is written where
   // it failed, the rest is put back as far as it can be.
-  [[noreturn]] void device_gone(bool screen_gone) {
+  enum class Gone { screen, stream, keyboard };
+
+  [[noreturn]] void device_gone(Gone what) {
     if (!ending) {
       ending = true;
-      if (!screen_gone) stream_out.clear();
-      hand_back_terminal(!screen_gone);
-      if (screen_gone) write_all(output_fd, stream_out);
+      if (what != Gone::stream) write_all(output_fd, stream_out);
+      stream_out.clear();
+      hand_back_terminal(/*screen_usable=*/what != Gone::screen);
     }
     release();
     std::exit(0);
@@ -290,7 +292,9 @@ struct Console::State {
     input.resize(old_size + (n > 0 ? static_cast<std::size_t>(n) : 0));
     if (n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))) return;
     // The keyboard's terminal hung up: end quietly. Redirected input simply ends.
-    if (keyboard_terminal) device_gone(/*screen_gone=*/same_terminal(input_fd, screen_fd));
+    if (keyboard_terminal) {
+      device_gone(same_terminal(input_fd, screen_fd) ? Gone::screen : Gone::keyboard);
+    }
     input_ended = true;
   }
 
@@ -406,7 +410,7 @@ Console::Console(Devices devices) {
   if (s.screen_fd >= 0) {
     s.renderer.invalidate(s.terminal_size());
     detail::Renderer::hide_cursor(s.screen_out);
-    if (!State::write_all(s.screen_fd, s.screen_out)) s.device_gone(true);
+    if (!State::write_all(s.screen_fd, s.screen_out)) s.device_gone(State::Gone::screen);
     s.screen_out.clear();
   }
 }
