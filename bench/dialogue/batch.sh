@@ -90,14 +90,22 @@ for peer in python bc_time; do
   echo "  $label / quarvel = $r (goal above 1: $(verdict "$r" ">" 1))"
 done
 
-# The result blocks, without the banner and the prompt lines, against the exact peer's.
+# The result blocks, without the banner and the prompt lines, against the exact peer's: the
+# program's digits follow its 16-digit number text, and negative numbers with a fraction borrow
+# one from their whole part, so some blocks differ by design; the naive peer's drift is shown
+# beside them.
 tr -d '\r' < "$work/out.quarvel" | tail -n +7 | grep -v '^Enter decimal number:' > "$work/blocks.quarvel"
-blocks_differing() {
-  diff <(paste -d'|' - - - - - - - < "$1") <(paste -d'|' - - - - - - - < "$work/out.python_fast") |
-    grep -c '^<' || true
+differing() {  # prints: all non-negative
+  paste -d'#' "$data/numbers.txt" <(paste -d'|' - - - - - - - < "$1") \
+    <(paste -d'|' - - - - - - - < "$work/out.python_fast") |
+    awk -F'#' '$2 != $3 {all++; if ($1 !~ /^-/) plus++} END {print all + 0, plus + 0}'
 }
-echo "  result blocks differing from Python Fraction: quarvel $(blocks_differing "$work/blocks.quarvel")" \
-     "$([ -f "$work/out.naive" ] && echo ", naive C $(blocks_differing "$work/out.naive")") of $count"
+read -r q_all q_plus < <(differing "$work/blocks.quarvel")
+echo "  blocks differing from Python Fraction: quarvel $q_all of $count ($q_plus of them not negative)"
+if [ -f "$work/out.naive" ]; then
+  read -r n_all n_plus < <(differing "$work/out.naive")
+  echo "                                         naive C $n_all of $count ($n_plus of them not negative)"
+fi
 
 # Peak memory stays flat as the batch grows: a tenth of the numbers against all of them.
 if [ -x /usr/bin/time ]; then
