@@ -160,15 +160,25 @@ TEST(KeyDecoder, SplitReadsInsideASequence) {
   ASSERT_EQ(last.count, 1u);
   EXPECT_EQ(last.keys[0], Key::ctrl_left);
   EXPECT_FALSE(decoder.pending());
-  // Split at every place, the bytes give the same keys.
+  // Split at every place: the decoder holds a sequence open exactly while the cut lies inside
+  // one, and when the rest comes within the wait the keys are the same.
   const std::string stream = "a\x1b[3~b\x1bOPc\x1b[1;5C\xc3\xa9";
+  struct Span {
+    std::size_t first, length;
+  };
+  const Span sequences[] = {{1, 4}, {6, 3}, {10, 6}, {16, 2}};
   for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
     KeyDecoder split;
     std::string names;
-    for (const char byte : stream) {
-      for (const Key key : split.feed(static_cast<std::uint8_t>(byte))) names += key_name(key);
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+      if (i == cut) {
+        bool inside = false;
+        for (const Span& span : sequences) inside |= cut > span.first && cut < span.first + span.length;
+        EXPECT_EQ(split.pending(), inside) << "cut at " << cut;
+      }
+      for (const Key key : split.feed(static_cast<std::uint8_t>(stream[i]))) names += key_name(key);
     }
-    EXPECT_EQ(names, "a<del>b<f1>c<ctrl-right><0x82>") << cut;
+    EXPECT_EQ(names, "a<del>b<f1>c<ctrl-right><0x82>") << "cut at " << cut;
   }
 }
 

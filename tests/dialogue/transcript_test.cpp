@@ -98,10 +98,9 @@ TEST(Transcript, WorkedExampleWithEveryLineEnd) {
 }
 
 TEST(Transcript, EmptyLinesAndZeroEndTheProgram) {
-  for (const char* input : {"0\r\n", "-0\n", "0.0\n", "0E5\n", "\n", "\r\n", "   \n", "0", "\r"}) {
+  for (const char* input : {"0\r\n", "-0\n", "0.0\n", "0E5\n", "\n", "\r\n", "   \n", "\r", "+\n"}) {
     std::string line(input);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (std::string(input) == "0") continue;  // no line end: see EndOfInput
     expect_output(input, banner + prompt + line + "\r\n");
   }
   // A line feed right after a carriage return does nothing; one after another line feed is Enter.
