@@ -213,7 +213,8 @@ TEST_F(Pane25, EditingKeysAsTmuxSendsThem) {
       {{{"1", "2", "3", "4", "5", "Home", "Right", "Right", "DC", "IC", "9", "End", "BSpace",
          "C-Left", "7"}},
        "7294", 7294, 0},
-      // A lone Esc erases the line, when it comes in a call of its own.
+      // A lone Esc erases the line, when it comes in a call of its own (and the next key only
+      // after the line shows erased: within the short wait it would make Alt-7).
       {{{"5", "5", "5"}, {"Escape"}, {"7", "7"}}, "77", 77, 0},
       {{{"Tab", "5"}}, "        5", 5, 0},
       // Word moves: Ctrl-Right from the start lands on the second word; Ctrl-H is Backspace.
@@ -230,7 +231,11 @@ TEST_F(Pane25, EditingKeysAsTmuxSendsThem) {
     const std::size_t bells_before = bell_count(pane);
     for (const auto& call : c.key_calls) {
       pane.keys(call);
-      testing::pause_ms(120);
+      if (call == std::vector<std::string>{"Escape"}) {
+        ASSERT_TRUE(pane.wait_until([&](const PaneScreen&) { return at_fresh_prompt(pane); }));
+      } else {
+        testing::pause_ms(120);
+      }
     }
     pane.keys({"Enter"});
     ASSERT_TRUE(pane.wait_until([&](const PaneScreen&) { return at_fresh_prompt(pane); }))
@@ -259,21 +264,21 @@ TEST_F(Pane25, LongEntryEditedAcrossItsRows) {
   ASSERT_TRUE(pane.wait_until([](const PaneScreen& s) { return prompt_rows(s, 1); }));
   // 82 characters from column 23: 58 on the prompt row, 24 on the next.
   pane.type("2" + std::string(80, ' ') + "3");
-  testing::pause_ms(100);
+  ASSERT_TRUE(pane.wait_until([](const PaneScreen& t) { return t.cell(8, 24).text == "3"; }));
   std::vector<std::string> lefts(30, "Left");
   pane.keys(lefts);  // from place 82 back to 52, across the row boundary
   pane.keys({"4"});  // over the blank at place 52: row 7, column 75
-  testing::pause_ms(100);
+  EXPECT_TRUE(pane.wait_until([](const PaneScreen& t) { return t.cell(7, 75).text == "4"; }));
   PaneScreen s = pane.screen();
-  EXPECT_EQ(s.cell(7, 75).text, "4");
   EXPECT_EQ(s.cell(8, 24).text, "3");
+  EXPECT_EQ(pane.cursor(), std::make_pair(7, 76));
   // Backspace across the boundary: from place 59 (row 8, column 2) it removes place 58.
   std::vector<std::string> rights(6, "Right");
   pane.keys(rights);
   pane.keys({"BSpace"});
-  testing::pause_ms(100);
+  EXPECT_TRUE(pane.wait_until([](const PaneScreen& t) { return t.cell(8, 23).text == "3"; }))
+      << "the rest of the line moved left across the rows";
   s = pane.screen();
-  EXPECT_EQ(s.cell(8, 23).text, "3") << "the rest of the line moved left across the rows";
   EXPECT_EQ(s.cell(8, 24).text, " ");
   // Enter with the cursor on the first row: the output continues below the entry's last row.
   pane.keys({"Home", "Right", "Right", "Enter"});
