@@ -17,13 +17,13 @@ run: build
 	./build/quarvel
 
 test: build
-	ctest --test-dir build --output-on-failure --no-tests=error -j $(JOBS)
+	ctest --test-dir build --output-on-failure --no-tests=error --timeout 600 -j $(JOBS)
 
 # Address and undefined-behaviour sanitizers over the whole test suite.
 test-sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUARVEL_SANITIZE=ON -DQUARVEL_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-sanitize -j $(JOBS)
-	ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j $(JOBS)
+	ctest --test-dir build-sanitize --output-on-failure --no-tests=error --timeout 600 -j $(JOBS)
 
 # The number-text tests built for aarch64 (a 128-bit long double) and run under qemu-user.
 test-aarch64:

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang and libFuzzer and runs each for the given number of seconds,
 # starting from its checked-in corpus (fuzz/<layer>/<name>_corpus). New inputs go to a temporary
-# folder, never into the work tree.
+# folder, never into the work tree. clang 16 is the first whose front end gives the standard
+# library's std::source_location what it needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=${FUZZ_CXX:-clang++-16} -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUARVEL_FUZZ=ON -DQUARVEL_TESTS=OFF -DQUARVEL_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$(nproc)"
 scratch=$(mktemp -d)
