@@ -141,7 +141,9 @@ inline PaneScreen parse_capture(const std::string& captured, int rows, int colum
 
 class TmuxPane {
  public:
-  TmuxPane(int rows, const std::string& program) : rows_(rows) {
+  // redirection: shell redirections for the program, such as "> file".
+  TmuxPane(int rows, const std::string& program, const std::string& redirection = "")
+      : rows_(rows) {
     char dir_template[] = "/tmp/quarvel-tmux-XXXXXX";
     if (::mkdtemp(dir_template) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir_ = dir_template;
@@ -149,7 +151,7 @@ class TmuxPane {
     std::ofstream wrapper(dir_ + "/run.sh");
     wrapper << "while [ ! -e " << dir_ << "/go ]; do sleep 0.01; done\n"
             << "stty -g > " << dir_ << "/before\n"
-            << shell_quote(program) << "\n"
+            << shell_quote(program) << " " << redirection << "\n"
             << "echo $? > " << dir_ << "/status.tmp && mv " << dir_ << "/status.tmp " << dir_
             << "/status\n"
             << "stty -g > " << dir_ << "/after\n"
@@ -190,6 +192,20 @@ class TmuxPane {
     return false;
   }
 
+  // Waits until the program has put the pane's terminal into raw mode (no canonical input).
+  bool wait_for_raw_mode() const {
+    const std::string tty = tmux("display-message -p -t 0 '#{pane_tty}'");
+    const std::string name = tty.substr(0, tty.find('\n'));
+    for (int tries = 0; tries < 500; ++tries) {
+      if (shell("stty -F " + shell_quote(name) + " -a 2>/dev/null").find("-icanon") !=
+          std::string::npos) {
+        return true;
+      }
+      pause_ms(10);
+    }
+    return false;
+  }
+
   std::optional<int> exit_status() const {
     const std::string status = read_file(dir_ + "/status");
     if (status.empty()) return std::nullopt;
@@ -218,6 +234,8 @@ class TmuxPane {
     return {y + 1, x + 1};
   }
   int rows() const noexcept { return rows_; }
+  // A folder of this pane's own, removed with it.
+  const std::string& folder() const noexcept { return dir_; }
 
  private:
   int rows_;

@@ -327,5 +327,51 @@ TEST_F(Pane25, TwentyEntriesScrollAndRow25StaysPut) {
   EXPECT_EQ(pane.screen().row_text(25), "") << "the function-key line is hidden at the end";
 }
 
+TEST_F(Pane25, OutputRedirectedWhileTypingAtTheKeyboard) {
+  char dir_template[] = "/tmp/quarvel-out-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir_template), nullptr);
+  const std::string file = std::string(dir_template) + "/out";
+  const std::string banner =
+      "This program converts decimal numbers (base 10) into OCTAL, HEXIDECIMAL\r\n"
+      "   and BINARY numbers.  Maximum value is 2,147,483,647.\r\n\r\n"
+      "   Version 1.02  -  dated 7-27-1993\r\n\r\n\r\n";
+  {
+    TmuxPane pane(25, program, "> " + testing::shell_quote(file));
+    ASSERT_TRUE(pane.wait_for_raw_mode());
+    for (const char* line : {"10", "12abc", "0"}) {
+      pane.type(line);
+      pane.keys({"Enter"});
+      ASSERT_TRUE(pane.wait_until([&](const PaneScreen& s) {
+        return s.find_row(line) != 0 && pane.cursor().second == 1;
+      })) << line;
+    }
+    ASSERT_EQ(pane.wait_for_exit(), 0);
+    // The screen shows only the typed text, one entry per row.
+    const PaneScreen s = pane.screen();
+    EXPECT_EQ(s.row_text(1), "10");
+    EXPECT_EQ(s.row_text(2), "12abc");
+    EXPECT_EQ(s.row_text(3), "0");
+    EXPECT_EQ(s.row_text(4), "");
+  }
+  std::vector<std::string> block;
+  for (const std::string& row : result_rows(10)) block.push_back(row + "\r\n");
+  std::string expected = banner + prompt + "10\r\n\r\n";
+  for (const std::string& row : block) expected += row;
+  expected += "\r\n\r\n" + prompt + "12abc\r\n\r\nRedo from start\r\n" + prompt + "0\r\n";
+  EXPECT_EQ(testing::read_file(file), expected);
+
+  // A break writes "*Break*" straight after the prompt, and there is no key wait.
+  {
+    TmuxPane pane(25, program, "> " + testing::shell_quote(file));
+    ASSERT_TRUE(pane.wait_for_raw_mode());
+    pane.type("12");
+    testing::pause_ms(100);
+    pane.keys({"C-c"});
+    ASSERT_EQ(pane.wait_for_exit(), 0);
+  }
+  EXPECT_EQ(testing::read_file(file), banner + prompt + "*Break*");
+  testing::shell("rm -rf " + testing::shell_quote(dir_template));
+}
+
 }  // namespace
 }  // namespace quarvel::dialogue
