@@ -308,7 +308,8 @@ TEST_F(Pane25, TwentyEntriesScrollAndRow25StaysPut) {
     pane.keys({"Enter"});
     ASSERT_TRUE(pane.wait_until([&](const PaneScreen& s) {
       const int entry = s.find_row(prompt + std::to_string(n));
-      return entry != 0 && s.row_text(entry + 8) == prompt.substr(0, prompt.size() - 1);
+      return entry != 0 && entry + 8 <= 24 &&
+             s.row_text(entry + 8) == prompt.substr(0, prompt.size() - 1);
     })) << "entry " << n;
   }
   const PaneScreen s = pane.screen();
