@@ -104,7 +104,8 @@ void run_keyboard(const std::uint8_t* data, std::size_t size) {
   };
   for (std::size_t i = 0; i < size; ++i) {
     const DecodedKeys keys = decoder.feed(data[i]);
-    for (std::size_t k = 0; k < keys.count; ++k) act(keys.keys[k], i + 1 < size || k + 1 < keys.count);
+    for (std::size_t k = 0; k < keys.count; ++k)
+      act(keys.keys[k], i + 1 < size || k + 1 < keys.count);
     // A byte 0xFF right after an open sequence stands for the wait running out.
     if (decoder.pending() && i + 1 < size && data[i + 1] == 0xFF) {
       for (const Key key : decoder.wait_ran_out()) act(key, true);

@@ -23,17 +23,28 @@ Key modified_editing_key(Key key, int bits) noexcept {
   if (bits & (alt_bit | meta_bit)) return Key::alt_other;
   if (!(bits & ctrl_bit)) return key;
   switch (key) {
-    case Key::up: return Key::ctrl_up;
-    case Key::down: return Key::ctrl_down;
-    case Key::left: return Key::ctrl_left;
-    case Key::right: return Key::ctrl_right;
-    case Key::home: return Key::ctrl_home;
-    case Key::end: return Key::ctrl_end;
-    case Key::page_up: return Key::ctrl_page_up;
-    case Key::page_down: return Key::ctrl_page_down;
-    case Key::insert: return Key::ctrl_insert;
-    case Key::del: return Key::ctrl_delete;
-    default: return key;
+    case Key::up:
+      return Key::ctrl_up;
+    case Key::down:
+      return Key::ctrl_down;
+    case Key::left:
+      return Key::ctrl_left;
+    case Key::right:
+      return Key::ctrl_right;
+    case Key::home:
+      return Key::ctrl_home;
+    case Key::end:
+      return Key::ctrl_end;
+    case Key::page_up:
+      return Key::ctrl_page_up;
+    case Key::page_down:
+      return Key::ctrl_page_down;
+    case Key::insert:
+      return Key::ctrl_insert;
+    case Key::del:
+      return Key::ctrl_delete;
+    default:
+      return key;
   }
 }
 
@@ -54,32 +65,74 @@ struct TildeKey {
 
 TildeKey tilde_key(int number) noexcept {
   switch (number) {
-    case 1: case 7: return {Key::home, 0, false};
-    case 2: return {Key::insert, 0, false};
-    case 3: return {Key::del, 0, false};
-    case 4: case 8: return {Key::end, 0, false};
-    case 5: return {Key::page_up, 0, false};
-    case 6: return {Key::page_down, 0, false};
-    case 11: case 12: case 13: case 14: case 15: return {Key{}, number - 10, false};
-    case 17: case 18: case 19: case 20: case 21: return {Key{}, number - 11, false};
-    case 23: case 24: return {Key{}, number - 12, false};
-    case 25: case 26: return {Key{}, number - 22, true};
-    case 28: case 29: return {Key{}, number - 23, true};
-    case 31: case 32: case 33: case 34: return {Key{}, number - 24, true};
-    default: return {Key{}, 0, false};
+    case 1:
+    case 7:
+      return {Key::home, 0, false};
+    case 2:
+      return {Key::insert, 0, false};
+    case 3:
+      return {Key::del, 0, false};
+    case 4:
+    case 8:
+      return {Key::end, 0, false};
+    case 5:
+      return {Key::page_up, 0, false};
+    case 6:
+      return {Key::page_down, 0, false};
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return {Key{}, number - 10, false};
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return {Key{}, number - 11, false};
+    case 23:
+    case 24:
+      return {Key{}, number - 12, false};
+    case 25:
+    case 26:
+      return {Key{}, number - 22, true};
+    case 28:
+    case 29:
+      return {Key{}, number - 23, true};
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+      return {Key{}, number - 24, true};
+    default:
+      return {Key{}, 0, false};
   }
 }
 
 // The final letters shared by CSI and SS3 for the cursor keys.
 bool letter_key(std::uint8_t final_byte, Key& key) noexcept {
   switch (final_byte) {
-    case 'A': key = Key::up; return true;
-    case 'B': key = Key::down; return true;
-    case 'C': key = Key::right; return true;
-    case 'D': key = Key::left; return true;
-    case 'H': key = Key::home; return true;
-    case 'F': key = Key::end; return true;
-    default: return false;
+    case 'A':
+      key = Key::up;
+      return true;
+    case 'B':
+      key = Key::down;
+      return true;
+    case 'C':
+      key = Key::right;
+      return true;
+    case 'D':
+      key = Key::left;
+      return true;
+    case 'H':
+      key = Key::home;
+      return true;
+    case 'F':
+      key = Key::end;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -321,7 +374,8 @@ void KeyDecoder::finish_ss3(std::uint8_t final_byte, DecodedKeys& out) noexcept 
   } else {
     // The keypad in application mode sends its characters as SS3 and a letter.
     std::uint8_t c = 0;
-    if (final_byte >= 'j' && final_byte <= 'y') c = static_cast<std::uint8_t>("*+,-./0123456789"[final_byte - 'j']);
+    if (final_byte >= 'j' && final_byte <= 'y')
+      c = static_cast<std::uint8_t>("*+,-./0123456789"[final_byte - 'j']);
     if (final_byte == 'M') c = 13;
     if (final_byte == 'I') c = 9;
     if (final_byte == 'X') c = '=';
@@ -337,8 +391,11 @@ DecodedKeys KeyDecoder::wait_ran_out() noexcept {
   const State state = state_;
   reset();
   switch (state) {
-    case State::ground: break;
-    case State::escape: emit(was_alt ? Key::alt_other : character(escape), out); break;
+    case State::ground:
+      break;
+    case State::escape:
+      emit(was_alt ? Key::alt_other : character(escape), out);
+      break;
     // Esc and "[" or "O" alone is Alt with that key.
     case State::csi:
       if (bare) emit(was_alt ? Key::alt_other : alt_key('['), out);
@@ -346,8 +403,11 @@ DecodedKeys KeyDecoder::wait_ran_out() noexcept {
     case State::ss3:
       if (bare) emit(was_alt ? Key::alt_other : alt_key('O'), out);
       break;
-    case State::csi_linux: break;
-    case State::utf8: emit(was_alt ? Key::alt_other : Key::refused_character, out); break;
+    case State::csi_linux:
+      break;
+    case State::utf8:
+      emit(was_alt ? Key::alt_other : Key::refused_character, out);
+      break;
   }
   return out;
 }

@@ -9,10 +9,10 @@ namespace quarvel::dialogue {
 namespace {
 
 constexpr std::array<std::string_view, 25> extended_names = {
-    "up",        "down",       "left",         "right",          "home",        "end",
-    "pgup",      "pgdn",       "ins",          "del",            "ctrl-up",     "ctrl-down",
-    "ctrl-left", "ctrl-right", "ctrl-home",    "ctrl-end",       "ctrl-pgup",   "ctrl-pgdn",
-    "ctrl-ins",  "ctrl-del",   "shift-tab",    "ctrl-2",         "break",       "refused", "alt-other"};
+    "up",        "down",     "left",      "right",     "home",      "end",       "pgup",
+    "pgdn",      "ins",      "del",       "ctrl-up",   "ctrl-down", "ctrl-left", "ctrl-right",
+    "ctrl-home", "ctrl-end", "ctrl-pgup", "ctrl-pgdn", "ctrl-ins",  "ctrl-del",  "shift-tab",
+    "ctrl-2",    "break",    "refused",   "alt-other"};
 
 std::string hex_name(int code) {
   char text[8];
@@ -22,14 +22,22 @@ std::string hex_name(int code) {
 
 std::string character_name(std::uint8_t code) {
   switch (code) {
-    case 3: return "ctrl-c";
-    case 8: return "bs";
-    case 9: return "tab";
-    case 13: return "enter";
-    case 27: return "esc";
-    case 32: return "space";
-    case '<': return "lt";
-    default: break;
+    case 3:
+      return "ctrl-c";
+    case 8:
+      return "bs";
+    case 9:
+      return "tab";
+    case 13:
+      return "enter";
+    case 27:
+      return "esc";
+    case 32:
+      return "space";
+    case '<':
+      return "lt";
+    default:
+      break;
   }
   if (code > 32 && code < 127) return std::string(1, static_cast<char>(code));
   return {};
@@ -47,7 +55,9 @@ std::string key_name(Key key) {
   }
   if (code >= static_cast<int>(Key::up) &&
       code < static_cast<int>(Key::up) + static_cast<int>(extended_names.size())) {
-    return "<" + std::string(extended_names[static_cast<std::size_t>(code - static_cast<int>(Key::up))]) + ">";
+    return "<" +
+           std::string(extended_names[static_cast<std::size_t>(code - static_cast<int>(Key::up))]) +
+           ">";
   }
   if (is_function_key(key)) {
     static constexpr std::array<std::string_view, 4> prefix = {"", "shift-", "ctrl-", "alt-"};

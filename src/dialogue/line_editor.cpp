@@ -32,10 +32,10 @@ bool rings_bell(Key key) noexcept {
     case code(Key::shift_tab):
     case code(Key::ctrl_2):
     case code(Key::refused_character):
-    case 7:
-    case 12:
-    case 30:
-    case 31:
+    case 7:   // Ctrl-G
+    case 12:  // Ctrl-L
+    case 30:  // Ctrl-6
+    case 31:  // Ctrl-minus
       return true;
     default:
       break;
@@ -91,15 +91,15 @@ void LineEditor::put(std::string_view characters) {
 
 void LineEditor::act(Key key) {
   switch (code(key)) {
-    case 13:
+    case 13:  // Enter, Ctrl-M
       move_screen_to(line_.size());
       result_ = EditResult::finished;
       return;
-    case 3:
+    case 3:  // Ctrl-C
     case code(Key::break_key):
       result_ = EditResult::break_requested;
       return;
-    case 8:
+    case 8:  // Backspace, Ctrl-H
       if (line_.empty()) return;
       if (cursor_ == 0) {
         line_.erase(0, 1);
@@ -113,10 +113,10 @@ void LineEditor::act(Key key) {
       redraw();
       return;
     case code(Key::insert):
-    case 18:
+    case 18:  // Ctrl-R
       insert_mode_ = !insert_mode_;
       return;
-    case 9: {
+    case 9: {  // Tab, Ctrl-I
       const std::string blanks(8 - cursor_ % 8, ' ');
       if (typed_ahead_) {
         put(blanks);
@@ -125,7 +125,7 @@ void LineEditor::act(Key key) {
       }
       return;
     }
-    case 20:
+    case 20:  // Ctrl-T
       screen_.toggle_function_key_line();
       return;
     default:
@@ -135,12 +135,12 @@ void LineEditor::act(Key key) {
   // The cursor moves and erase keys, after which insert mode is off.
   switch (code(key)) {
     case code(Key::left):
-    case 29:
+    case 29:  // Ctrl-]
       insert_mode_ = false;
       if (cursor_ > 0) --cursor_;
       break;
     case code(Key::right):
-    case 28:
+    case 28:  // Ctrl-backslash
       insert_mode_ = false;
       if (cursor_ == line_.size()) {
         put(" ");
@@ -149,41 +149,41 @@ void LineEditor::act(Key key) {
       ++cursor_;
       break;
     case code(Key::home):
-    case 11:
+    case 11:  // Ctrl-K
       insert_mode_ = false;
       cursor_ = 0;
       break;
     case code(Key::end):
-    case 14:
+    case 14:  // Ctrl-N
       insert_mode_ = false;
       cursor_ = line_.size();
       break;
     case code(Key::ctrl_left):
-    case 2:
+    case 2:  // Ctrl-B
       insert_mode_ = false;
       while (cursor_ > 0 && !is_letter_or_digit(line_[cursor_ - 1])) --cursor_;
       while (cursor_ > 0 && is_letter_or_digit(line_[cursor_ - 1])) --cursor_;
       break;
     case code(Key::ctrl_right):
-    case 6:
+    case 6:  // Ctrl-F
       insert_mode_ = false;
       while (cursor_ < line_.size() && is_letter_or_digit(line_[cursor_])) ++cursor_;
       while (cursor_ < line_.size() && !is_letter_or_digit(line_[cursor_])) ++cursor_;
       break;
     case code(Key::ctrl_end):
-    case 5:
+    case 5:  // Ctrl-E
       insert_mode_ = false;
       line_.erase(cursor_);
       redraw();
       return;
-    case 27:
-    case 21:
+    case 27:  // Esc
+    case 21:  // Ctrl-U
       insert_mode_ = false;
       line_.clear();
       cursor_ = 0;
       redraw();
       return;
-    case 10:
+    case 10:  // Ctrl-J
       insert_mode_ = false;
       return;
     default:

@@ -60,8 +60,7 @@ void write_result_line(console::Console& console, std::string_view text, int who
     console.write_line("");
     console.set_colours(result_foreground, result_background, result_border);
     write_result_line(console, result.octal, result.octal_whole_length, " octal");
-    write_result_line(console, result.hexadecimal, result.hexadecimal_whole_length,
-                      " hexidecimal");
+    write_result_line(console, result.hexadecimal, result.hexadecimal_whole_length, " hexidecimal");
     write_result_line(console, result.binary, result.binary_whole_length, " binary");
     console.write_line(ruler);
     console.write_line("");

@@ -33,98 +33,170 @@ struct Case {
 
 void check(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    EXPECT_EQ(decode({c.bytes}), c.keys) << "bytes: " << ::testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(decode({c.bytes}), c.keys)
+        << "bytes: " << ::testing::PrintToString(std::string(c.bytes));
   }
 }
 
 TEST(KeyDecoder, XtermVteAndTmuxCursorAndEditingKeys) {
   check({
-      {"\x1b[A", "<up>"},        {"\x1b[B", "<down>"},     {"\x1b[C", "<right>"},
-      {"\x1b[D", "<left>"},      {"\x1bOA", "<up>"},       {"\x1bOB", "<down>"},
-      {"\x1bOC", "<right>"},     {"\x1bOD", "<left>"},     {"\x1b[H", "<home>"},
-      {"\x1b[F", "<end>"},       {"\x1bOH", "<home>"},     {"\x1bOF", "<end>"},
-      {"\x1b[1~", "<home>"},     {"\x1b[4~", "<end>"},     {"\x1b[7~", "<home>"},
-      {"\x1b[8~", "<end>"},      {"\x1b[2~", "<ins>"},     {"\x1b[3~", "<del>"},
-      {"\x1b[5~", "<pgup>"},     {"\x1b[6~", "<pgdn>"},    {"\x1b[Z", "<shift-tab>"},
+      {"\x1b[A", "<up>"},        {"\x1b[B", "<down>"}, {"\x1b[C", "<right>"}, {"\x1b[D", "<left>"},
+      {"\x1bOA", "<up>"},        {"\x1bOB", "<down>"}, {"\x1bOC", "<right>"}, {"\x1bOD", "<left>"},
+      {"\x1b[H", "<home>"},      {"\x1b[F", "<end>"},  {"\x1bOH", "<home>"},  {"\x1bOF", "<end>"},
+      {"\x1b[1~", "<home>"},     {"\x1b[4~", "<end>"}, {"\x1b[7~", "<home>"}, {"\x1b[8~", "<end>"},
+      {"\x1b[2~", "<ins>"},      {"\x1b[3~", "<del>"}, {"\x1b[5~", "<pgup>"}, {"\x1b[6~", "<pgdn>"},
+      {"\x1b[Z", "<shift-tab>"},
   });
 }
 
 TEST(KeyDecoder, FunctionKeys) {
   check({
-      {"\x1bOP", "<f1>"},     {"\x1bOQ", "<f2>"},     {"\x1bOR", "<f3>"},
-      {"\x1bOS", "<f4>"},     {"\x1b[11~", "<f1>"},   {"\x1b[12~", "<f2>"},
-      {"\x1b[13~", "<f3>"},   {"\x1b[14~", "<f4>"},   {"\x1b[15~", "<f5>"},
-      {"\x1b[17~", "<f6>"},   {"\x1b[18~", "<f7>"},   {"\x1b[19~", "<f8>"},
-      {"\x1b[20~", "<f9>"},   {"\x1b[21~", "<f10>"},  {"\x1b[23~", "<f11>"},
+      {"\x1bOP", "<f1>"},
+      {"\x1bOQ", "<f2>"},
+      {"\x1bOR", "<f3>"},
+      {"\x1bOS", "<f4>"},
+      {"\x1b[11~", "<f1>"},
+      {"\x1b[12~", "<f2>"},
+      {"\x1b[13~", "<f3>"},
+      {"\x1b[14~", "<f4>"},
+      {"\x1b[15~", "<f5>"},
+      {"\x1b[17~", "<f6>"},
+      {"\x1b[18~", "<f7>"},
+      {"\x1b[19~", "<f8>"},
+      {"\x1b[20~", "<f9>"},
+      {"\x1b[21~", "<f10>"},
+      {"\x1b[23~", "<f11>"},
       {"\x1b[24~", "<f12>"},
       // The Linux console's F1 to F5.
-      {"\x1b[[A", "<f1>"},    {"\x1b[[B", "<f2>"},    {"\x1b[[C", "<f3>"},
-      {"\x1b[[D", "<f4>"},    {"\x1b[[E", "<f5>"},
+      {"\x1b[[A", "<f1>"},
+      {"\x1b[[B", "<f2>"},
+      {"\x1b[[C", "<f3>"},
+      {"\x1b[[D", "<f4>"},
+      {"\x1b[[E", "<f5>"},
   });
 }
 
 TEST(KeyDecoder, ModifiedKeys) {
   check({
-      {"\x1b[1;5D", "<ctrl-left>"},   {"\x1b[1;5C", "<ctrl-right>"},
-      {"\x1b[1;5A", "<ctrl-up>"},     {"\x1b[1;5B", "<ctrl-down>"},
-      {"\x1b[1;5H", "<ctrl-home>"},   {"\x1b[1;5F", "<ctrl-end>"},
-      {"\x1b[2;5~", "<ctrl-ins>"},    {"\x1b[3;5~", "<ctrl-del>"},
-      {"\x1b[5;5~", "<ctrl-pgup>"},   {"\x1b[6;5~", "<ctrl-pgdn>"},
-      {"\x1b[1;5~", "<ctrl-home>"},   {"\x1b[4;5~", "<ctrl-end>"},
-      {"\x1b[1;2P", "<shift-f1>"},    {"\x1b[1;5P", "<ctrl-f1>"},
-      {"\x1b[1;3P", "<alt-f1>"},      {"\x1b[1;2S", "<shift-f4>"},
-      {"\x1b[24;2~", "<shift-f12>"},  {"\x1b[24;5~", "<ctrl-f12>"},
-      {"\x1b[24;3~", "<alt-f12>"},    {"\x1b[15;2~", "<shift-f5>"},
-      {"\x1b[1;3D", "<alt-other>"},   {"\x1b[1;9C", "<alt-other>"},  // Alt and Meta
-      {"\x1b[1;7D", "<alt-other>"},   {"\x1b[3;3~", "<alt-other>"},
-      {"\x1b[1;2D", "<left>"},        {"\x1b[1;2H", "<home>"},  // Shift alone changes nothing
-      {"\x1b[3;2~", "<del>"},         {"\x1b[1;6D", "<ctrl-left>"},
-      {"\x1b[1;6P", "<ctrl-f1>"},     {"\x1b[1;4P", "<alt-f1>"},
+      {"\x1b[1;5D", "<ctrl-left>"},
+      {"\x1b[1;5C", "<ctrl-right>"},
+      {"\x1b[1;5A", "<ctrl-up>"},
+      {"\x1b[1;5B", "<ctrl-down>"},
+      {"\x1b[1;5H", "<ctrl-home>"},
+      {"\x1b[1;5F", "<ctrl-end>"},
+      {"\x1b[2;5~", "<ctrl-ins>"},
+      {"\x1b[3;5~", "<ctrl-del>"},
+      {"\x1b[5;5~", "<ctrl-pgup>"},
+      {"\x1b[6;5~", "<ctrl-pgdn>"},
+      {"\x1b[1;5~", "<ctrl-home>"},
+      {"\x1b[4;5~", "<ctrl-end>"},
+      {"\x1b[1;2P", "<shift-f1>"},
+      {"\x1b[1;5P", "<ctrl-f1>"},
+      {"\x1b[1;3P", "<alt-f1>"},
+      {"\x1b[1;2S", "<shift-f4>"},
+      {"\x1b[24;2~", "<shift-f12>"},
+      {"\x1b[24;5~", "<ctrl-f12>"},
+      {"\x1b[24;3~", "<alt-f12>"},
+      {"\x1b[15;2~", "<shift-f5>"},
+      {"\x1b[1;3D", "<alt-other>"},
+      {"\x1b[1;9C", "<alt-other>"},  // Alt and Meta
+      {"\x1b[1;7D", "<alt-other>"},
+      {"\x1b[3;3~", "<alt-other>"},
+      {"\x1b[1;2D", "<left>"},
+      {"\x1b[1;2H", "<home>"},  // Shift alone changes nothing
+      {"\x1b[3;2~", "<del>"},
+      {"\x1b[1;6D", "<ctrl-left>"},
+      {"\x1b[1;6P", "<ctrl-f1>"},
+      {"\x1b[1;4P", "<alt-f1>"},
       // Older forms with the modifier alone.
-      {"\x1bO5D", "<ctrl-left>"},     {"\x1bO2P", "<shift-f1>"},
-      {"\x1b[5C", "<ctrl-right>"},    {"\x1bO5H", "<ctrl-home>"},
+      {"\x1bO5D", "<ctrl-left>"},
+      {"\x1bO2P", "<shift-f1>"},
+      {"\x1b[5C", "<ctrl-right>"},
+      {"\x1bO5H", "<ctrl-home>"},
   });
 }
 
 TEST(KeyDecoder, RxvtForms) {
   check({
-      {"\x1bOd", "<ctrl-left>"},    {"\x1bOc", "<ctrl-right>"},  {"\x1bOa", "<ctrl-up>"},
-      {"\x1bOb", "<ctrl-down>"},    {"\x1b[d", "<left>"},        {"\x1b[a", "<up>"},
-      {"\x1b[7^", "<ctrl-home>"},   {"\x1b[8^", "<ctrl-end>"},   {"\x1b[7$", "<home>"},
-      {"\x1b[3^", "<ctrl-del>"},    {"\x1b[2^", "<ctrl-ins>"},   {"\x1b[5^", "<ctrl-pgup>"},
-      {"\x1b[6^", "<ctrl-pgdn>"},   {"\x1b[2@", "<ctrl-ins>"},   {"\x1b[11^", "<ctrl-f1>"},
-      {"\x1b[23$", "<shift-f11>"},  {"\x1b[24$", "<shift-f12>"}, {"\x1b[25~", "<shift-f3>"},
-      {"\x1b[26~", "<shift-f4>"},   {"\x1b[28~", "<shift-f5>"},  {"\x1b[29~", "<shift-f6>"},
-      {"\x1b[31~", "<shift-f7>"},   {"\x1b[34~", "<shift-f10>"},
+      {"\x1bOd", "<ctrl-left>"},
+      {"\x1bOc", "<ctrl-right>"},
+      {"\x1bOa", "<ctrl-up>"},
+      {"\x1bOb", "<ctrl-down>"},
+      {"\x1b[d", "<left>"},
+      {"\x1b[a", "<up>"},
+      {"\x1b[7^", "<ctrl-home>"},
+      {"\x1b[8^", "<ctrl-end>"},
+      {"\x1b[7$", "<home>"},
+      {"\x1b[3^", "<ctrl-del>"},
+      {"\x1b[2^", "<ctrl-ins>"},
+      {"\x1b[5^", "<ctrl-pgup>"},
+      {"\x1b[6^", "<ctrl-pgdn>"},
+      {"\x1b[2@", "<ctrl-ins>"},
+      {"\x1b[11^", "<ctrl-f1>"},
+      {"\x1b[23$", "<shift-f11>"},
+      {"\x1b[24$", "<shift-f12>"},
+      {"\x1b[25~", "<shift-f3>"},
+      {"\x1b[26~", "<shift-f4>"},
+      {"\x1b[28~", "<shift-f5>"},
+      {"\x1b[29~", "<shift-f6>"},
+      {"\x1b[31~", "<shift-f7>"},
+      {"\x1b[34~", "<shift-f10>"},
       // Alt with a sequence is Esc before it.
-      {"\x1b\x1b[A", "<alt-other>"}, {"\x1b\x1bOD", "<alt-other>"},
-      {"\x1b\x1b[1~", "<alt-other>"}, {"\x1b\x1b[11~", "<alt-f1>"},
+      {"\x1b\x1b[A", "<alt-other>"},
+      {"\x1b\x1bOD", "<alt-other>"},
+      {"\x1b\x1b[1~", "<alt-other>"},
+      {"\x1b\x1b[11~", "<alt-f1>"},
   });
 }
 
 TEST(KeyDecoder, AltWithAKey) {
   check({
-      {"\x1bx", "<alt-x>"},       {"\x1bX", "<alt-X>"},      {"\x1b" "5", "<alt-5>"},
-      {"\x1b-", "<alt-->"},       {"\x1b=", "<alt-=>"},      {"\x1b,", "<alt-,>"},
-      {"\x1b\x7f", "<alt-0x7f>"}, {"\x1b\b", "<alt-0x7f>"},  {"\x1b\r", "<alt-enter>"},
-      {"\x1b\xc3\xa9", "<alt-other>"}, {"\x1b\xff", "<alt-other>"},
+      {"\x1bx", "<alt-x>"},
+      {"\x1bX", "<alt-X>"},
+      {"\x1b"
+       "5",
+       "<alt-5>"},
+      {"\x1b-", "<alt-->"},
+      {"\x1b=", "<alt-=>"},
+      {"\x1b,", "<alt-,>"},
+      {"\x1b\x7f", "<alt-0x7f>"},
+      {"\x1b\b", "<alt-0x7f>"},
+      {"\x1b\r", "<alt-enter>"},
+      {"\x1b\xc3\xa9", "<alt-other>"},
+      {"\x1b\xff", "<alt-other>"},
       {"\x1b\x1b\x1b", "<alt-other><alt-other>"},
   });
 }
 
 TEST(KeyDecoder, KeypadInApplicationMode) {
   check({
-      {"\x1bOM", "<enter>"}, {"\x1bOp", "0"}, {"\x1bOy", "9"}, {"\x1bOn", "."},
-      {"\x1bOk", "+"},       {"\x1bOm", "-"}, {"\x1bOj", "*"}, {"\x1bOo", "/"},
+      {"\x1bOM", "<enter>"},
+      {"\x1bOp", "0"},
+      {"\x1bOy", "9"},
+      {"\x1bOn", "."},
+      {"\x1bOk", "+"},
+      {"\x1bOm", "-"},
+      {"\x1bOj", "*"},
+      {"\x1bOo", "/"},
   });
 }
 
 TEST(KeyDecoder, ControlBytesAndCharacters) {
   check({
-      {"\x7f", "<bs>"},     {"\b", "<bs>"},       {"\r", "<enter>"},   {"\t", "<tab>"},
-      {"\x03", "<ctrl-c>"}, {"\x1e", "<0x1e>"},   {"\x1f", "<0x1f>"},  {"\x1d", "<0x1d>"},
-      {"\x1c", "<0x1c>"},   {"\n", "<0x0a>"},     {"\x01", "<0x01>"},  {"\x12", "<0x12>"},
-      {"a1 ~", "a1<space>~"}, {"<>", "<lt>>"},
+      {"\x7f", "<bs>"},
+      {"\b", "<bs>"},
+      {"\r", "<enter>"},
+      {"\t", "<tab>"},
+      {"\x03", "<ctrl-c>"},
+      {"\x1e", "<0x1e>"},
+      {"\x1f", "<0x1f>"},
+      {"\x1d", "<0x1d>"},
+      {"\x1c", "<0x1c>"},
+      {"\n", "<0x0a>"},
+      {"\x01", "<0x01>"},
+      {"\x12", "<0x12>"},
+      {"a1 ~", "a1<space>~"},
+      {"<>", "<lt>>"},
   });
   EXPECT_EQ(decode({std::string(1, '\0')}), "<ctrl-2>");
 }
@@ -173,7 +245,8 @@ TEST(KeyDecoder, SplitReadsInsideASequence) {
     for (std::size_t i = 0; i < stream.size(); ++i) {
       if (i == cut) {
         bool inside = false;
-        for (const Span& span : sequences) inside |= cut > span.first && cut < span.first + span.length;
+        for (const Span& span : sequences)
+          inside |= cut > span.first && cut < span.first + span.length;
         EXPECT_EQ(split.pending(), inside) << "cut at " << cut;
       }
       for (const Key key : split.feed(static_cast<std::uint8_t>(stream[i]))) names += key_name(key);
@@ -184,32 +257,47 @@ TEST(KeyDecoder, SplitReadsInsideASequence) {
 
 TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
   check({
-      {"\x1b[200~a", "a"},     {"\x1b[?1;2cb", "b"},     {"\x1b[1;5;7Dc", "c"},
-      {"\x1b[99~d", "d"},      {"\x1b[<0;1;2Me", "e"},   {"\x1b[If", "f"},
-      {"\x1b[27;5;9~g", "g"},  {"\x1bOzh", "h"},          {"\x1b[[Zi", "i"},
-      {"\x1b[Ej", "j"},        {"\x1b[2;5Dk", "k"},      {"\x1b[ qm", "m"},
-      {"\x1b[1;5u", ""},       {"\x1b[12345678901234567890~n", "n"},
+      {"\x1b[200~a", "a"},
+      {"\x1b[?1;2cb", "b"},
+      {"\x1b[1;5;7Dc", "c"},
+      {"\x1b[99~d", "d"},
+      {"\x1b[<0;1;2Me", "e"},
+      {"\x1b[If", "f"},
+      {"\x1b[27;5;9~g", "g"},
+      {"\x1bOzh", "h"},
+      {"\x1b[[Zi", "i"},
+      {"\x1b[Ej", "j"},
+      {"\x1b[2;5Dk", "k"},
+      {"\x1b[ qm", "m"},
+      {"\x1b[1;5u", ""},
+      {"\x1b[12345678901234567890~n", "n"},
       {"\x1b[;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;Ao", "o"},
       // A control character breaks a sequence off and counts on its own.
-      {"\x1b[1\r", "<enter>"}, {"\x1b[\x1b[A", "<up>"},  {"\x1bO\x7f", "<bs>"},
+      {"\x1b[1\r", "<enter>"},
+      {"\x1b[\x1b[A", "<up>"},
+      {"\x1bO\x7f", "<bs>"},
       {"\x1b[[\x03", "<ctrl-c>"},
   });
 }
 
 TEST(KeyDecoder, Utf8IntoThePcCharacterSet) {
   check({
-      {"\xc3\xa9", "<0x82>"},          // e acute
-      {"\xc3\xbc", "<0x81>"},          // u umlaut
-      {"\xe2\x96\x91", "<0xb0>"},      // light shade
-      {"\xc2\xa0", "<0xff>"},          // no-break space
-      {"\xe2\x8c\x82", "<0x7f>"},      // the house symbol is character 127, not Backspace
-      {"\xe2\x98\xba", "<0x01>"},      // a kept control code's symbol is that character
-      {"\xe2\x99\xaa", "<refused>"},   // the symbol of 13 must not act as Enter
-      {"\xe2\x97\x98", "<refused>"},   // nor that of 8 as Backspace
-      {"\xe2\x82\xac", "<refused>"},   // euro sign: not in the set
+      {"\xc3\xa9", "<0x82>"},         // e acute
+      {"\xc3\xbc", "<0x81>"},         // u umlaut
+      {"\xe2\x96\x91", "<0xb0>"},     // light shade
+      {"\xc2\xa0", "<0xff>"},         // no-break space
+      {"\xe2\x8c\x82", "<0x7f>"},     // the house symbol is character 127, not Backspace
+      {"\xe2\x98\xba", "<0x01>"},     // a kept control code's symbol is that character
+      {"\xe2\x99\xaa", "<refused>"},  // the symbol of 13 must not act as Enter
+      {"\xe2\x97\x98", "<refused>"},  // nor that of 8 as Backspace
+      {"\xe2\x82\xac", "<refused>"},  // euro sign: not in the set
       {"\xf0\x9f\x98\x80", "<refused>"},
-      {"\xff", "<refused>"},           {"\x80", "<refused>"},
-      {"\xc3" "a", "<refused>a"},      {"\xc0\xaf", "<refused><refused>"},
+      {"\xff", "<refused>"},
+      {"\x80", "<refused>"},
+      {"\xc3"
+       "a",
+       "<refused>a"},
+      {"\xc0\xaf", "<refused><refused>"},
       {"\xe0\x80\x80", "<refused><refused><refused>"},  // overlong
       {"\xed\xa0\x80", "<refused><refused><refused>"},  // surrogate
       {"\xf4\x90\x80\x80", "<refused><refused><refused><refused>"},

@@ -112,8 +112,8 @@ TEST(LineEditor, TypingAndErasing) {
       {"abcdef<left><left><left><0x05>", "abc", 3, false, 0},
       {"abc<esc>", "", 0, false, 0},
       {"abc<left><0x15>x", "x", 1, false, 0},
-      {"<0x01><0x04><0x0f><0x10><0x11><0x13><0x16><0x1a>",
-       "\x01\x04\x0f\x10\x11\x13\x16\x1a", 8, false, 0},
+      {"<0x01><0x04><0x0f><0x10><0x11><0x13><0x16><0x1a>", "\x01\x04\x0f\x10\x11\x13\x16\x1a", 8,
+       false, 0},
       {"a<0x7f><0xe9><0xff>", "a\x7f\xe9\xff", 4, false, 0},
   });
 }
@@ -253,7 +253,8 @@ TEST(LineEditor, TheLimitOf255Characters) {
       {std::string(250, 'x') + "<tab>", std::string(250, 'x'), 250, 1},  // 6 blanks: none fit
       {std::string(248, 'x') + "<tab>", std::string(248, 'x'), 248, 1},  // 8 blanks from 248
       {std::string(245, 'x') + "<tab>", std::string(248, 'x').replace(245, 3, "   "), 248, 0},
-      {full + "<home><right><right><tab>", "xx" + std::string(6, ' ') + std::string(247, 'x'), 8, 0},
+      {full + "<home><right><right><tab>", "xx" + std::string(6, ' ') + std::string(247, 'x'), 8,
+       0},
   };
   for (const LimitCase& c : cases) {
     const Outcome got = type(c.keys);
@@ -285,17 +286,17 @@ TEST(LineEditor, RedrawStartsAtTheFirstChangedPlace) {
     int lefts;
   };
   const std::vector<RedrawCase> cases = {
-      {"abcdef", "g", 1, 0},                  // typed at the end: only the new character
-      {"abcdef<home>", "x", 1, 0},            // overwrite: only that character
+      {"abcdef", "g", 1, 0},        // typed at the end: only the new character
+      {"abcdef<home>", "x", 1, 0},  // overwrite: only that character
       {"abcdef<home><right>", "xy", 2, 0},
-      {"abcdef<home>", "a", 1, 0},            // same character again: the cursor moves over it
-      {"abcdef<home><ins>", "x", 7, 6},       // insert: the whole line again, cursor back
-      {"abcdef", "<bs>", 1, 2},               // a blank over the old last place
-      {"abcdef<home>", "<del>", 6, 6},        // five moved left, one blank
+      {"abcdef<home>", "a", 1, 0},       // same character again: the cursor moves over it
+      {"abcdef<home><ins>", "x", 7, 6},  // insert: the whole line again, cursor back
+      {"abcdef", "<bs>", 1, 2},          // a blank over the old last place
+      {"abcdef<home>", "<del>", 6, 6},   // five moved left, one blank
       {"abcdef<left><left>", "<ctrl-end>", 2, 2},
       {"abcdef", "<esc>", 6, 12},
       {"abcdef", "<home>", 0, 6},
-      {"abcdef<home>", "<end>", 6, 0},        // moving right rewrites what is there
+      {"abcdef<home>", "<end>", 6, 0},  // moving right rewrites what is there
       {"abcdef", "<up>", 0, 0},
       {"abcdef<left><left><left>", "<enter>", 3, 0},
   };

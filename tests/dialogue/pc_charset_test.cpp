@@ -19,7 +19,8 @@ char32_t decode_utf8(const std::string& s) {
   if (b0 < 0x80) return b0;
   const int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : 1;
   char32_t cp = b0 & (0x3Fu >> extra);
-  for (int i = 1; i <= extra; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[static_cast<std::size_t>(i)]) & 0x3Fu);
+  for (int i = 1; i <= extra; ++i)
+    cp = (cp << 6) | (static_cast<unsigned char>(s[static_cast<std::size_t>(i)]) & 0x3Fu);
   return cp;
 }
 
@@ -46,9 +47,18 @@ TEST(PcCharset, ControlCodeSymbols) {
     char32_t glyph;
   };
   // Smiling faces, card suits, the note for 13, the arrows for 24 to 27, the house for 127.
-  constexpr std::array<Case, 12> cases = {{{1, U'☺'}, {2, U'☻'}, {3, U'♥'}, {6, U'♠'},
-                                           {8, U'◘'}, {13, U'♪'}, {20, U'¶'}, {21, U'§'},
-                                           {24, U'↑'}, {27, U'←'}, {31, U'▼'}, {127, U'⌂'}}};
+  constexpr std::array<Case, 12> cases = {{{1, U'☺'},
+                                           {2, U'☻'},
+                                           {3, U'♥'},
+                                           {6, U'♠'},
+                                           {8, U'◘'},
+                                           {13, U'♪'},
+                                           {20, U'¶'},
+                                           {21, U'§'},
+                                           {24, U'↑'},
+                                           {27, U'←'},
+                                           {31, U'▼'},
+                                           {127, U'⌂'}}};
   for (const Case& c : cases) {
     EXPECT_EQ(pc_glyph(c.code), c.glyph) << int(c.code);
     EXPECT_EQ(pc_code_of(c.glyph), c.code) << int(c.code);

@@ -43,7 +43,9 @@ inline std::string shell(const std::string& command) {
   return output;
 }
 
-inline bool tmux_available() { return shell("command -v tmux >/dev/null 2>&1 && echo yes") == "yes\n"; }
+inline bool tmux_available() {
+  return shell("command -v tmux >/dev/null 2>&1 && echo yes") == "yes\n";
+}
 
 inline std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -108,13 +110,20 @@ inline PaneScreen parse_capture(const std::string& captured, int rows, int colum
       if (params.empty()) params.push_back(0);
       for (std::size_t k = 0; k < params.size(); ++k) {
         const int v = params[k];
-        if (v == 0) fg = bg = -1;
-        else if (v >= 30 && v <= 37) fg = v - 30;
-        else if (v >= 90 && v <= 97) fg = v - 90 + 8;
-        else if (v == 39) fg = -1;
-        else if (v >= 40 && v <= 47) bg = v - 40;
-        else if (v >= 100 && v <= 107) bg = v - 100 + 8;
-        else if (v == 49) bg = -1;
+        if (v == 0)
+          fg = bg = -1;
+        else if (v >= 30 && v <= 37)
+          fg = v - 30;
+        else if (v >= 90 && v <= 97)
+          fg = v - 90 + 8;
+        else if (v == 39)
+          fg = -1;
+        else if (v >= 40 && v <= 47)
+          bg = v - 40;
+        else if (v >= 100 && v <= 107)
+          bg = v - 100 + 8;
+        else if (v == 49)
+          bg = -1;
         else if ((v == 38 || v == 48) && k + 2 < params.size() && params[k + 1] == 5) {
           (v == 38 ? fg : bg) = params[k + 2];
           k += 2;
@@ -124,11 +133,15 @@ inline PaneScreen parse_capture(const std::string& captured, int rows, int colum
       continue;
     }
     std::size_t length = 1;
-    if (c >= 0xF0) length = 4;
-    else if (c >= 0xE0) length = 3;
-    else if (c >= 0xC0) length = 2;
+    if (c >= 0xF0)
+      length = 4;
+    else if (c >= 0xE0)
+      length = 3;
+    else if (c >= 0xC0)
+      length = 2;
     if (column < columns) {
-      PaneCell& cell = screen.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+      PaneCell& cell =
+          screen.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
       cell.text = captured.substr(i, length);
       cell.foreground = fg;
       cell.background = bg;

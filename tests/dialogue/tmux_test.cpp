@@ -41,8 +41,7 @@ std::vector<std::string> result_rows(std::int32_t n) {
   const std::string octal = digits(pattern, 3), hex = digits(pattern, 4), bin = digits(pattern, 1);
   return {std::string(33 - octal.size(), ' ') + octal + "." + std::string(11, '0') + " octal",
           std::string(33 - hex.size(), ' ') + hex + "." + std::string(11, '0') + " hexidecimal",
-          std::string(33 - bin.size(), ' ') + bin + "." + std::string(33, '0') + " binary",
-          ruler};
+          std::string(33 - bin.size(), ' ') + bin + "." + std::string(33, '0') + " binary", ruler};
 }
 
 class Pane : public ::testing::TestWithParam<int> {
@@ -175,8 +174,7 @@ TEST_P(Pane, OverflowStop) {
   EXPECT_EQ(s.row_text(7), prompt + "3000000000");
   EXPECT_EQ(s.row_text(8), "");
   EXPECT_TRUE(std::regex_match(
-      s.row_text(9),
-      std::regex("Overflow in module QUARVEL  at address [0-9A-F]{4}:[0-9A-F]{4}")))
+      s.row_text(9), std::regex("Overflow in module QUARVEL  at address [0-9A-F]{4}:[0-9A-F]{4}")))
       << s.row_text(9);
   EXPECT_EQ(s.row_text(10), "");
   testing::pause_ms(300);  // keys typed during the short pause before the wait are discarded
@@ -185,7 +183,9 @@ TEST_P(Pane, OverflowStop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Pane, ::testing::Values(25, 24),
-                         [](const ::testing::TestParamInfo<int>& size) { return "rows" + std::to_string(size.param); });
+                         [](const ::testing::TestParamInfo<int>& size) {
+                           return "rows" + std::to_string(size.param);
+                         });
 
 class Pane25 : public ::testing::Test {
  protected:
@@ -212,13 +212,18 @@ TEST_F(Pane25, EditingKeysAsTmuxSendsThem) {
       // Home, two Rights, Del; Ins and 9; End, Backspace; Ctrl-Left, 7 over the first digit.
       {{{"1", "2", "3", "4", "5", "Home", "Right", "Right", "DC", "IC", "9", "End", "BSpace",
          "C-Left", "7"}},
-       "7294", 7294, 0},
+       "7294",
+       7294,
+       0},
       // A lone Esc erases the line, when it comes in a call of its own (and the next key only
       // after the line shows erased: within the short wait it would make Alt-7).
       {{{"5", "5", "5"}, {"Escape"}, {"7", "7"}}, "77", 77, 0},
       {{{"Tab", "5"}}, "        5", 5, 0},
       // Word moves: Ctrl-Right from the start lands on the second word; Ctrl-H is Backspace.
-      {{{"1", "2", "Space", "3", "4", "Home", "C-Right", "C-h", "End", "Left", "DC"}}, "123", 123, 0},
+      {{{"1", "2", "Space", "3", "4", "Home", "C-Right", "C-h", "End", "Left", "DC"}},
+       "123",
+       123,
+       0},
       // Up, Shift-F1 and PgUp ring; F1, Ctrl-Up and Alt-Left do nothing; Ctrl-T twice shows
       // and hides row 25.
       {{{"4", "Up", "F1", "S-F1", "PPage", "C-Up", "M-Left", "C-t", "C-t", "2"}}, "42", 42, 3},
@@ -310,7 +315,8 @@ TEST_F(Pane25, TwentyEntriesScrollAndRow25StaysPut) {
       const int entry = s.find_row(prompt + std::to_string(n));
       return entry != 0 && entry + 8 <= 24 &&
              s.row_text(entry + 8) == prompt.substr(0, prompt.size() - 1);
-    })) << "entry " << n;
+    })) << "entry "
+        << n;
   }
   const PaneScreen s = pane.screen();
   EXPECT_EQ(s.row_text(25), key_line);

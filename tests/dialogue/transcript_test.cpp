@@ -25,24 +25,18 @@ const std::string banner =
     "\r\n";
 
 const std::string prompt = "Enter decimal number: ";
-const std::string ruler =
-    " |   |   |   |   |   |   |   |   .   |   |   |   |   |   |   |   |\r\n";
+const std::string ruler = " |   |   |   |   |   |   |   |   .   |   |   |   |   |   |   |   |\r\n";
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
 // The worked example: 10, 255 and 0.
 const std::string worked_example =
-    banner + prompt + "10\r\n" + "\r\n" +
-    blanks(31) + "12.00000000000 octal\r\n" +
-    blanks(32) + "A.00000000000 hexidecimal\r\n" +
-    blanks(29) + "1010.000000000000000000000000000000000 binary\r\n" +
-    ruler + "\r\n\r\n" +
-    prompt + "255\r\n" + "\r\n" +
-    blanks(30) + "377.00000000000 octal\r\n" +
-    blanks(31) + "FF.00000000000 hexidecimal\r\n" +
-    blanks(25) + "11111111.000000000000000000000000000000000 binary\r\n" +
-    ruler + "\r\n\r\n" +
-    prompt + "0\r\n";
+    banner + prompt + "10\r\n" + "\r\n" + blanks(31) + "12.00000000000 octal\r\n" + blanks(32) +
+    "A.00000000000 hexidecimal\r\n" + blanks(29) +
+    "1010.000000000000000000000000000000000 binary\r\n" + ruler + "\r\n\r\n" + prompt + "255\r\n" +
+    "\r\n" + blanks(30) + "377.00000000000 octal\r\n" + blanks(31) +
+    "FF.00000000000 hexidecimal\r\n" + blanks(25) +
+    "11111111.000000000000000000000000000000000 binary\r\n" + ruler + "\r\n\r\n" + prompt + "0\r\n";
 
 // The digits of an unsigned 32-bit pattern in a base that is a power of two, highest first.
 std::string digits(std::uint32_t v, unsigned bits_per_digit) {
@@ -98,7 +92,8 @@ TEST(Transcript, WorkedExampleWithEveryLineEnd) {
 }
 
 TEST(Transcript, EmptyLinesAndZeroEndTheProgram) {
-  for (const char* input : {"0\r\n", "-0\n", "0.0\n", "0E5\n", "\n", "\r\n", "   \n", "\r", "+\n"}) {
+  for (const char* input :
+       {"0\r\n", "-0\n", "0.0\n", "0E5\n", "\n", "\r\n", "   \n", "\r", "+\n"}) {
     std::string line(input);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     expect_output(input, banner + prompt + line + "\r\n");
@@ -116,9 +111,9 @@ TEST(Transcript, RefusedLines) {
                     "abc\r\n" + redo + prompt + "1.2.3\r\n" + redo + prompt + "1-2\r\n" + redo +
                     prompt + "\"5\"\r\n" + redo + prompt + "0\r\n");
   expect_output("1e400\n1D+400\n1.5%\n40000%\n0\n",
-                banner + prompt + "1e400\r\n\r\nOverflow" + redo + prompt + "1D+400\r\n\r\nOverflow" +
-                    redo + prompt + "1.5%\r\n\r\nType mismatch" + redo + prompt +
-                    "40000%\r\n\r\nType mismatch" + redo + prompt + "0\r\n");
+                banner + prompt + "1e400\r\n\r\nOverflow" + redo + prompt +
+                    "1D+400\r\n\r\nOverflow" + redo + prompt + "1.5%\r\n\r\nType mismatch" + redo +
+                    prompt + "40000%\r\n\r\nType mismatch" + redo + prompt + "0\r\n");
   // After a refusal the next line starts empty and is read afresh.
   expect_output("12abc\n12\n0\n", banner + prompt + "12abc\r\n" + redo + prompt + "12\r\n" +
                                       whole_number_block(12) + prompt + "0\r\n");
@@ -130,14 +125,17 @@ TEST(Transcript, NumbersAccepted) {
     std::int32_t value;
   };
   const std::vector<Case> cases = {
-      {"1", 1},          {"2147483647", 2147483647}, {"-1", -1},    {"-2147483648", INT32_MIN},
-      {"65535", 65535},  {"-255", -255},             {"&HFFFF", -1}, {"1 000", 1000},
-      {"  +5  ", 5},     {"12%", 12},                {"1e3", 1000},  {"1D3", 1000},
+      {"1", 1},         {"2147483647", 2147483647},
+      {"-1", -1},       {"-2147483648", INT32_MIN},
+      {"65535", 65535}, {"-255", -255},
+      {"&HFFFF", -1},   {"1 000", 1000},
+      {"  +5  ", 5},    {"12%", 12},
+      {"1e3", 1000},    {"1D3", 1000},
   };
   for (const Case& c : cases) {
-    expect_output(std::string(c.typed) + "\n0\n", banner + prompt + c.typed + "\r\n" +
-                                                      whole_number_block(c.value) + prompt +
-                                                      "0\r\n");
+    expect_output(
+        std::string(c.typed) + "\n0\n",
+        banner + prompt + c.typed + "\r\n" + whole_number_block(c.value) + prompt + "0\r\n");
   }
   // 10.25: the fraction digits of a quarter.
   expect_output("10.25\n0\n",
@@ -152,17 +150,29 @@ TEST(Transcript, ControlBytes) {
     std::string echo;  // the finished line
   };
   const std::vector<Case> accepted = {
-      {"12\x1b" "34\n", "34"},          // Esc erases the line
-      {"abc\x15" "7\n", "7"},           // Ctrl-U as well
-      {"1\b\b\b23\n", "23"},            // Backspace, and nothing on an empty line
-      {"\t5\n", "        5"},           // Tab writes blanks
-      {"12\x0b" "9\n", "92"},           // Ctrl-K is Home, overwrite mode
-      {"12\x1d\x1d\x12" "9\n", "912"},  // Left twice, Ctrl-R inserts
-      {"12\x1d\x05\n", "1"},            // Ctrl-E erases to the end
-      {"5\x1c\x1c\n", "5  "},           // Right at the end appends blanks
-      {"1\x14\x07" "2\x0c\x1e\x1f\n", "12"},  // Ctrl-T and the bells write nothing on the stream
-      {"7\x0a", "7"},                   // a lone line feed finishes the line
-      {"12\x02\x7f\n", "\x7f" "2"},     // Ctrl-B: word back; 127 is a character here
+      {"12\x1b"
+       "34\n",
+       "34"},  // Esc erases the line
+      {"abc\x15"
+       "7\n",
+       "7"},                   // Ctrl-U as well
+      {"1\b\b\b23\n", "23"},   // Backspace, and nothing on an empty line
+      {"\t5\n", "        5"},  // Tab writes blanks
+      {"12\x0b"
+       "9\n",
+       "92"},  // Ctrl-K is Home, overwrite mode
+      {"12\x1d\x1d\x12"
+       "9\n",
+       "912"},                 // Left twice, Ctrl-R inserts
+      {"12\x1d\x05\n", "1"},   // Ctrl-E erases to the end
+      {"5\x1c\x1c\n", "5  "},  // Right at the end appends blanks
+      {"1\x14\x07"
+       "2\x0c\x1e\x1f\n",
+       "12"},          // Ctrl-T and the bells write nothing on the stream
+      {"7\x0a", "7"},  // a lone line feed finishes the line
+      {"12\x02\x7f\n",
+       "\x7f"
+       "2"},  // Ctrl-B: word back; 127 is a character here
   };
   for (const Case& c : accepted) {
     const testing::ProgramRun run = run_program(program, c.typed + "\n0\n");
@@ -172,17 +182,38 @@ TEST(Transcript, ControlBytes) {
   }
   const std::string redo = "\r\nRedo from start\r\n";
   // A NUL byte is character 254; Ctrl-A is kept as character 1; 127 is a character.
-  expect_output(std::string("5\0" "12\n0\n", 7),
-                banner + prompt + "5\xfe" "12\r\n" + redo + prompt + "0\r\n");
-  expect_output("\x01" "5\n0\n", banner + prompt + "\x01" "5\r\n" + redo + prompt + "0\r\n");
-  expect_output("1\x7f" "2\n0\n", banner + prompt + "1\x7f" "2\r\n" + redo + prompt + "0\r\n");
+  expect_output(std::string("5\0"
+                            "12\n0\n",
+                            7),
+                banner + prompt +
+                    "5\xfe"
+                    "12\r\n" +
+                    redo + prompt + "0\r\n");
+  expect_output(
+      "\x01"
+      "5\n0\n",
+      banner + prompt +
+          "\x01"
+          "5\r\n" +
+          redo + prompt + "0\r\n");
+  expect_output(
+      "1\x7f"
+      "2\n0\n",
+      banner + prompt +
+          "1\x7f"
+          "2\r\n" +
+          redo + prompt + "0\r\n");
 }
 
 TEST(Transcript, BreakStopWritesBreakStraightAfterThePrompt) {
   expect_output("\x03", banner + prompt + "*Break*");
-  expect_output("12\x03" "34\n", banner + prompt + "*Break*");
+  expect_output(
+      "12\x03"
+      "34\n",
+      banner + prompt + "*Break*");
   expect_output("1234\x0b\x03", banner + prompt + "*Break*");
-  expect_output("10\n\x03", banner + prompt + "10\r\n" + whole_number_block(10) + prompt + "*Break*");
+  expect_output("10\n\x03",
+                banner + prompt + "10\r\n" + whole_number_block(10) + prompt + "*Break*");
 }
 
 TEST(Transcript, EndOfInput) {
@@ -213,9 +244,8 @@ TEST(Transcript, LongLines) {
   const std::string full = "1" + blanks(254);
   expect_output(full + "xyz\n0\n", banner + prompt + "\r\n" + full + "\r\n" +
                                        whole_number_block(1) + prompt + "0\r\n");
-  expect_output("12" + blanks(253) + "34\n0\n", banner + prompt + "\r\n12" + blanks(253) +
-                                                    "\r\n" + whole_number_block(12) + prompt +
-                                                    "0\r\n");
+  expect_output("12" + blanks(253) + "34\n0\n", banner + prompt + "\r\n12" + blanks(253) + "\r\n" +
+                                                    whole_number_block(12) + prompt + "0\r\n");
   // Tab blanks are refused one by one too: from 250, five fit and the sixth does not.
   expect_output("7" + blanks(249) + "\t8\n0\n", banner + prompt + "\r\n7" + blanks(254) + "\r\n" +
                                                     whole_number_block(7) + prompt + "0\r\n");

@@ -62,8 +62,8 @@ constexpr std::uint8_t code_of(Key key) noexcept { return static_cast<std::uint8
 
 // Requires 1 <= n <= 12.
 constexpr Key function_key(int n, Modifier modifier = Modifier::none) noexcept {
-  return static_cast<Key>(static_cast<int>(Key::function_first) +
-                          12 * static_cast<int>(modifier) + (n - 1));
+  return static_cast<Key>(static_cast<int>(Key::function_first) + 12 * static_cast<int>(modifier) +
+                          (n - 1));
 }
 
 constexpr bool is_function_key(Key key) noexcept {
