@@ -9,6 +9,12 @@ if(QUARVEL_SANITIZE)
   add_compile_definitions(QUARVEL_SANITIZED=1)
 endif()
 
+# A fuzzing build instruments every library, so that coverage guides the fuzzer through them.
+if(QUARVEL_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 function(quarvel_target_options target)
   target_compile_options(${target} PRIVATE ${QUARVEL_WARNINGS})
   if(QUARVEL_WERROR)
