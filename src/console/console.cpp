@@ -491,16 +491,26 @@ void Console::end_entry_line(std::string_view line) {
 
 const ScreenModel& Console::screen() const noexcept { return state_->model; }
 
+// Output is flushed only when the program is about to wait: bytes already read (typed ahead,
+// or redirected input read in large blocks) are handed out without a write or a system call.
 InputEvent Console::read_input() {
-  flush();
-  state_->wait_for_event(-1);
-  return state_->next_event();
+  State& s = *state_;
+  s.act_on_signals();
+  if (!s.event_ready()) {
+    flush();
+    s.wait_for_event(-1);
+  }
+  return s.next_event();
 }
 
 std::optional<InputEvent> Console::read_input_within(int milliseconds) {
-  flush();
-  if (!state_->wait_for_event(milliseconds < 0 ? 0 : milliseconds)) return std::nullopt;
-  return state_->next_event();
+  State& s = *state_;
+  s.act_on_signals();
+  if (!s.event_ready()) {
+    flush();
+    if (!s.wait_for_event(milliseconds < 0 ? 0 : milliseconds)) return std::nullopt;
+  }
+  return s.next_event();
 }
 
 bool Console::input_waiting() {
