@@ -43,6 +43,18 @@ std::string character_name(std::uint8_t code) {
   return {};
 }
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal joined to a temporary.
+std::string bracketed(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+  std::string out;
+  out.reserve(a.size() + b.size() + c.size() + 2);
+  out += '<';
+  out += a;
+  out += b;
+  out += c;
+  out += '>';
+  return out;
+}
+
 }  // namespace
 
 std::string key_name(Key key) {
@@ -51,27 +63,25 @@ std::string key_name(Key key) {
     const std::string name = character_name(code_of(key));
     if (name.empty()) return hex_name(code);
     if (name.size() == 1) return name;
-    return "<" + name + ">";
+    return bracketed(name);
   }
   if (code >= static_cast<int>(Key::up) &&
       code < static_cast<int>(Key::up) + static_cast<int>(extended_names.size())) {
-    return "<" +
-           std::string(extended_names[static_cast<std::size_t>(code - static_cast<int>(Key::up))]) +
-           ">";
+    return bracketed(extended_names[static_cast<std::size_t>(code - static_cast<int>(Key::up))]);
   }
   if (is_function_key(key)) {
     static constexpr std::array<std::string_view, 4> prefix = {"", "shift-", "ctrl-", "alt-"};
     const int n = (code - static_cast<int>(Key::function_first)) % 12 + 1;
-    return "<" + std::string(prefix[static_cast<std::size_t>(function_key_modifier(key))]) + "f" +
-           std::to_string(n) + ">";
+    return bracketed(prefix[static_cast<std::size_t>(function_key_modifier(key))], "f",
+                     std::to_string(n));
   }
   if (is_alt_key(key)) {
     const std::uint8_t byte = alt_key_byte(key);
     std::string name = character_name(byte);
     if (name.empty()) name = hex_name(byte).substr(1, 4);
-    return "<alt-" + name + ">";
+    return bracketed("alt-", name);
   }
-  return "<key-" + std::to_string(code) + ">";
+  return bracketed("key-", std::to_string(code));
 }
 
 }  // namespace quarvel::dialogue
