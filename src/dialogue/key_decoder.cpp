@@ -1,6 +1,6 @@
 #include "dialogue/detail/key_decoder.hpp"
 
-#include "dialogue/detail/pc_charset.hpp"
+#include "console/pc_charset.hpp"
 
 namespace quarvel::dialogue {
 
@@ -267,7 +267,7 @@ DecodedKeys KeyDecoder::feed(std::uint8_t byte) noexcept {
         emit(Key::alt_other, out);
         break;
       }
-      const auto code = pc_code_of(code_point);
+      const auto code = console::pc_code_of(code_point);
       if (code && (*code >= 32 || is_kept_control_code(*code))) {
         emit(character(*code), out);
       } else {
