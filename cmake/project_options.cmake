@@ -22,7 +22,7 @@ function(quarvel_target_options target)
   endif()
 endfunction()
 
-# quarvel_add_test(NAME name SOURCES ... LIBS ... [LABELS ...])
+# quarvel_add_test(NAME name SOURCES ... LIBS ... [LABELS label])
 # A GoogleTest executable registered with CTest, built with the project's warnings.
 function(quarvel_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -30,9 +30,8 @@ function(quarvel_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   quarvel_target_options(${T_NAME})
   include(GoogleTest)
-  # A list of labels must reach the property as one value, not as further property names.
-  string(REPLACE ";" "\\;" labels "${T_LABELS}")
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${labels}")
+  # One label a test: the discovered tests' properties take no list.
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
 # quarvel_add_layer(name [DEPS ...]): the library of one folder of src/, made of every .cpp file
