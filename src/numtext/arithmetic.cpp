@@ -69,7 +69,7 @@ double exact_sum(double a, double b, const std::source_location& where) {
 
 }  // namespace
 
-double multiply(double a, double b, const std::source_location& where) {
+double detail::multiply_general(double a, double b, const std::source_location& where) {
   require_finite(a, b, where);
   return store(product(from_double(a), from_double(b)), where);
 }
@@ -82,7 +82,7 @@ double subtract(double a, double b, const std::source_location& where) {
   return exact_sum(a, -b, where);
 }
 
-float to_single(double x, const std::source_location& where) {
+float detail::to_single_general(double x, const std::source_location& where) {
   if (!std::isfinite(x)) raise(error::overflow, where);
   const StoredSingle stored = to_single(from_double(x));
   if (stored.overflow) raise(error::overflow, where);

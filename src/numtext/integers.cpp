@@ -54,7 +54,7 @@ std::string radix_text(std::int32_t v) {
 
 }  // namespace
 
-std::int16_t round16(double x, const std::source_location& where) {
+std::int16_t detail::round16_general(double x, const std::source_location& where) {
   return static_cast<std::int16_t>(round_in_range(x, -32768, 32767, where));
 }
 

@@ -8,6 +8,7 @@
 // mismatch); operations that raise take the caller's place as a defaulted source_location.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <source_location>
@@ -58,6 +59,30 @@ double value_of_text(std::string_view text,
 std::int16_t round16(double x, const std::source_location& where = std::source_location::current());
 std::int32_t round32(double x, const std::source_location& where = std::source_location::current());
 
+namespace detail {
+// The rounding for every real, which the inline definitions below leave to it for all but
+// whole numbers in range.
+std::int16_t round16_general(double x, const std::source_location& where);
+}  // namespace detail
+
+// Positions, counts and digit values are whole numbers from 1 to 32,767, or 0: they are their
+// own rounding. Read from the bits, so that it depends on no floating-point setting.
+inline std::int16_t round16(double x, const std::source_location& where) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto power = static_cast<std::int32_t>(bits >> 52) - 1023;  // negative for a minus sign
+  if (power >= 0 && power <= 14) {
+    // 1 ≤ x < 32768: whole when no fraction bit stands below the point.
+    const auto drop = static_cast<std::uint32_t>(52 - power);
+    const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    if ((significand & ((std::uint64_t{1} << drop) - 1)) == 0) {
+      return static_cast<std::int16_t>(significand >> drop);
+    }
+  } else if (bits == 0) {
+    return 0;
+  }
+  return detail::round16_general(x, where);
+}
+
 // Exact.
 constexpr double integer_to_real(std::int16_t n) noexcept { return n; }
 
@@ -80,5 +105,54 @@ double subtract(double a, double b, const std::source_location& where = std::sou
 
 // Stores a real as a Single (nearest, ties to even); raises 6 beyond the Single range.
 float to_single(double x, const std::source_location& where = std::source_location::current());
+
+namespace detail {
+
+// The product through the extended real and the Single through its rounding, for every operand.
+double multiply_general(double a, double b, const std::source_location& where);
+float to_single_general(double x, const std::source_location& where);
+
+inline constexpr std::uint64_t double_fraction_mask = (std::uint64_t{1} << 52) - 1;
+
+}  // namespace detail
+
+// A product by a power of two from 1 up is the same value at a larger exponent: exact, so the
+// extended product and its storing as a Double leave it unchanged. For a normal operand whose
+// product stays normal that is an addition to the exponent field, done here on the bits so that
+// it depends on no floating-point setting; a zero gives a zero. Every other operand (subnormal,
+// not finite, or a product beyond the range) takes the extended product.
+inline double multiply(double a, double b, const std::source_location& where) {
+  const auto a_bits = std::bit_cast<std::uint64_t>(a);
+  const auto b_bits = std::bit_cast<std::uint64_t>(b);
+  const auto a_field = static_cast<std::int32_t>((a_bits >> 52) & 0x7FF);
+  const auto b_field = static_cast<std::int32_t>((b_bits >> 52) & 0x7FF);
+  const std::int32_t power = b_field - 1023;
+  if ((b_bits & detail::double_fraction_mask) == 0 && power >= 0 && b_field != 0x7FF) {
+    const std::uint64_t sign = b_bits & (std::uint64_t{1} << 63);
+    if (a_field != 0 && a_field + power < 0x7FF) {
+      return std::bit_cast<double>((a_bits + (static_cast<std::uint64_t>(power) << 52)) ^ sign);
+    }
+    // A zero stays a zero, with the sign of the product.
+    if ((a_bits << 1) == 0) return std::bit_cast<double>(a_bits ^ sign);
+  }
+  return detail::multiply_general(a, b, where);
+}
+
+// A Double that is a normal Single already (digit values, positions) is stored as it is: its
+// 24 significant bits move into the Single's fields, on the bits again. A zero keeps its sign.
+inline float to_single(double x, const std::source_location& where) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
+  const std::int32_t single_field = field - 1023 + 127;
+  constexpr std::uint64_t dropped = (std::uint64_t{1} << 29) - 1;
+  if ((bits & dropped) == 0 && single_field >= 1 && single_field <= 254) {
+    const auto sign = static_cast<std::uint32_t>(bits >> 63) << 31;
+    const auto fraction = static_cast<std::uint32_t>((bits & detail::double_fraction_mask) >> 29);
+    return std::bit_cast<float>(sign | (static_cast<std::uint32_t>(single_field) << 23) |
+                                fraction);
+  }
+  if ((bits << 1) == 0) return std::bit_cast<float>(static_cast<std::uint32_t>(bits >> 32));
+  return detail::to_single_general(x, where);
+}
 
 }  // namespace quarvel::numtext

@@ -81,8 +81,9 @@ inline void join_onto(std::string& text, std::string_view piece,
   if (text.size() + piece.size() > static_cast<std::size_t>(max_text_length)) {
     raise(error::illegal_function_call, where);
   }
-  if (piece.size() == 1) {
-    text.push_back(piece[0]);
+  // Digits and triplets are a few characters: copied one by one, they need no library copy.
+  if (piece.size() <= 4) {
+    for (const char c : piece) text.push_back(c);
   } else {
     text.append(piece);
   }
