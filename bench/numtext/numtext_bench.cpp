@@ -1,10 +1,12 @@
 // Number to text against std::to_chars(scientific, 15) and value of a text against
 // std::from_chars, on the same seeded inputs in the same run. The ratios to quote are
-// bench_number_to_text / bench_to_chars and bench_value_of_text / bench_from_chars.
+// bench_number_to_text / bench_to_chars and bench_value_of_text / bench_from_chars, which
+// bench_ratios also measures with both sides taking turns in every iteration.
 #include <benchmark/benchmark.h>
 
 #include <bit>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -120,6 +122,50 @@ void bench_value_of_text(benchmark::State& state) {
   }
 }
 BENCHMARK(bench_value_of_text);
+
+// Both sides of each goal in every iteration, one block of inputs after the other, so that a
+// machine shared with other work slows both alike: ratio is value of a text over from_chars,
+// ratio_text number to text over to_chars.
+void bench_ratios(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  const auto& values = doubles();
+  const auto& strings = texts();
+  clock::duration reading{};
+  clock::duration from_chars{};
+  clock::duration writing{};
+  clock::duration to_chars{};
+  char out[64];
+  for (auto _ : state) {
+    const auto t0 = clock::now();
+    for (const std::string& t : strings) {
+      double x = 0;
+      std::from_chars(t.data(), t.data() + t.size(), x);
+      benchmark::DoNotOptimize(x);
+    }
+    const auto t1 = clock::now();
+    for (const std::string& t : strings) benchmark::DoNotOptimize(value_of_text(t));
+    const auto t2 = clock::now();
+    for (const double x : values) {
+      const auto r = std::to_chars(out, out + sizeof out, x, std::chars_format::scientific, 15);
+      benchmark::DoNotOptimize(r.ptr);
+      benchmark::ClobberMemory();
+    }
+    const auto t3 = clock::now();
+    for (const double x : values) {
+      std::string t = number_to_text(x);
+      benchmark::DoNotOptimize(t.data());
+    }
+    const auto t4 = clock::now();
+    from_chars += t1 - t0;
+    reading += t2 - t1;
+    to_chars += t3 - t2;
+    writing += t4 - t3;
+  }
+  const auto seconds = [](clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  state.counters["ratio"] = seconds(reading) / seconds(from_chars);
+  state.counters["ratio_text"] = seconds(writing) / seconds(to_chars);
+}
+BENCHMARK(bench_ratios)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -159,7 +159,9 @@ constexpr StoredDouble to_double(const Extended& x) noexcept {
     // Normal range: keep 53 of the 64 bits.
     std::uint64_t kept = x.significand >> 11;
     const std::uint64_t rest = x.significand & 0x7FF;
-    if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ++kept;
+    // Written without a branch: whether it rounds up is as good as random.
+    kept += static_cast<std::uint64_t>(rest > 0x400) |
+            (static_cast<std::uint64_t>(rest == 0x400) & (kept & 1));
     // A carry to 2^53 moves into the next binade, which the same addition of bits encodes.
     const std::uint64_t bits =
         (static_cast<std::uint64_t>(x.exponent + 1022) << 52) + kept;

@@ -37,9 +37,10 @@ inline double value_of_digits(const detail::DecimalDigits& number,
   const std::uint64_t m = number.leading * fill[18 - number.leading_count];
   // Beyond these limits the result is the same overflow or zero as the true power would give.
   const std::int32_t j = std::clamp(number.q + number.exponent - 18, -346, 314);
-  const StoredDouble stored = to_double(detail::scale_inline(from_integer(m), j));
+  // The sign rides along the products and is set by the storing, without a branch.
+  const StoredDouble stored = to_double(detail::scale_inline(from_integer(m, number.negative), j));
   if (stored.overflow) raise(error::overflow, where);
-  return number.negative ? -stored.value : stored.value;
+  return stored.value;
 }
 
 }  // namespace
