@@ -41,11 +41,8 @@ SignificantDigits significant_digits(double x) noexcept {
   std::uint64_t digits =
       static_cast<std::uint64_t>((biased_value * 10'000'000'000'000'000u) >> shift);
   assert(digits >= 1'000'000'000'000'000u && digits < 10'000'000'000'000'000u);
-  std::int32_t count = 16;
-  while (digits % 10 == 0) {
-    digits /= 10;
-    --count;
-  }
+  const int zeros = remove_trailing_zeros(digits);
+  const std::int32_t count = 16 - zeros;
   return {digits, count, e - count};
 }
 

@@ -106,8 +106,11 @@ DecimalSyntax read_decimal(const char* text, std::size_t i, std::size_t end,
   };
   skip_blanks();
   bool negative = false;
-  if (i < end && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i++] == '-';
+  if (i < end) {
+    // Without a branch on the sign, which is as good as random.
+    const char c = text[i];
+    negative = c == '-';
+    i += static_cast<std::size_t>(negative || c == '+');
   }
   std::uint64_t leading = 0;
   std::int32_t count = 0;
@@ -172,11 +175,15 @@ DecimalSyntax read_decimal(const char* text, std::size_t i, std::size_t end,
     exponent_letter = true;
     skip_blanks();
     bool negative_exponent = false;
-    if (i < end && (text[i] == '+' || text[i] == '-')) negative_exponent = text[i++] == '-';
+    if (i < end) {
+      const char c = text[i];
+      negative_exponent = c == '-';
+      i += static_cast<std::size_t>(negative_exponent || c == '+');
+    }
     for (skip_blanks(); i < end && is_digit(text[i]); skip_blanks()) {
       x = std::min(x * 10 + (text[i++] - '0'), 32767);
     }
-    if (negative_exponent) x = -x;
+    x = negative_exponent ? -x : x;
   }
   skip_blanks();
   number.leading = leading;

@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <cstring>
+#include <initializer_list>
+#include <random>
 #include <string>
 
 #include "numtext/detail/digits.hpp"
@@ -140,6 +142,39 @@ TEST(SignificantDigits, TrailingZerosAreRemoved) {
     EXPECT_EQ(s.digits, c.digits);
     EXPECT_EQ(s.count, c.count);
     EXPECT_EQ(s.exponent, c.exponent);
+  }
+}
+
+// Every count of trailing zeros a 16-digit value can have, on digit strings that end in each
+// digit from 1 to 9 and have 1 to 16 digits; the zeros counted by dividing by 10 one at a time.
+TEST(SignificantDigits, TrailingZerosOfEveryCount) {
+  std::mt19937_64 random(16);
+  for (int length = 1; length <= 16; ++length) {
+    for (int last = 1; last <= 9; ++last) {
+      std::uint64_t digits = 0;
+      for (int i = 1; i < length; ++i) digits = digits * 10 + random() % 10;
+      digits = digits * 10 + static_cast<std::uint64_t>(last);
+      std::uint64_t n = digits;
+      for (int z = length; z < 16; ++z) n *= 10;
+      std::uint64_t expected = n;
+      int expected_zeros = 0;
+      while (expected % 10 == 0) {
+        expected /= 10;
+        ++expected_zeros;
+      }
+      ASSERT_EQ(expected, digits);
+      std::uint64_t got = n;
+      EXPECT_EQ(detail::remove_trailing_zeros(got), expected_zeros) << n;
+      EXPECT_EQ(got, digits) << n;
+    }
+  }
+  // Neighbours of the multiples of powers of ten, which a loose test would take for them.
+  for (const std::uint64_t n : std::initializer_list<std::uint64_t>{
+           999'999'999'999'999u, 1'000'000'000'000'001u, 9'999'999'999'999'999u,
+           4'000'000'000'000'005u, 1'024u, 390'625u, 1'220'703'125u}) {
+    std::uint64_t got = n;
+    EXPECT_EQ(detail::remove_trailing_zeros(got), 0) << n;
+    EXPECT_EQ(got, n);
   }
 }
 
