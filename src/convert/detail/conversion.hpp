@@ -164,7 +164,7 @@ WholePart whole_part(double x, Calls& calls) {
 // point: the part before the point is the digit, the part from the point on the next remainder.
 template <class Calls>
 void join_fraction_digits(std::string_view fraction_text, int base, const DigitTables& tables,
-                          std::string& out, Calls& calls) {
+                          TextBuilder& out, Calls& calls) {
   const bool octal = base == 8;
   const auto highest = static_cast<std::int16_t>(base - 1);
   NumberTextBuffer text;  // the remainder text lives here between passes
@@ -173,7 +173,7 @@ void join_fraction_digits(std::string_view fraction_text, int base, const DigitT
     const double product = calls.multiply(calls.value_of(remainder), base);
     if (product < 1.0) {
       remainder = calls.number_text(product, text);  // not trimmed: a blank, then .8 or 0
-      join_onto(out, "0");
+      out.join("0");
       continue;
     }
     const auto product_text =
@@ -190,46 +190,54 @@ void join_fraction_digits(std::string_view fraction_text, int base, const DigitT
     bool carry = false;
     if (octal) {
       carry = same_text(digit_text, "8");
-      if (!carry) join_onto(out, digit_text);
+      if (!carry) out.join(digit_text);
     } else {
       const float digit = calls.to_single(calls.value_of(digit_text));
       carry = digit == 16.0f;
-      if (!carry) join_onto(out, table_entry(tables.hex_digits, calls.round16(digit)));
+      if (!carry) out.join(table_entry(tables.hex_digits, calls.round16(digit)));
     }
     if (carry) {
       // A product just below the base whose number text rounded up to the base: the digit is
       // the highest one, and what the product holds beyond it is the next remainder.
-      join_onto(out, table_entry(tables.hex_digits, highest));
+      out.join(table_entry(tables.hex_digits, highest));
       remainder = calls.number_text(calls.subtract(product, highest), text);
     }
   }
+}
+
+// The same joined to the end of a string.
+template <class Calls>
+void join_fraction_digits(std::string_view fraction_text, int base, const DigitTables& tables,
+                          std::string& out, Calls& calls) {
+  TextBuilder joined(out);
+  join_fraction_digits(fraction_text, base, tables, joined, calls);
+  out = joined.text();
 }
 
 // The binary result text: three binary digits for each octal digit, the point where the octal
 // point stands, then at most two leading "0" removed.
 template <class Calls>
 std::string binary_text(std::string_view octal_result, const DigitTables& tables, Calls& calls) {
-  std::string binary;
-  binary.reserve(3 * octal_result.size());
+  TextBuilder binary;
   const float count = single_of(length16(octal_result));
   for (float j = 1.0f; j <= count; j += 1.0f) {
     const auto character = middle_view(octal_result, calls.round16(j), 1);
     if (same_text(character, ".")) {
-      join_onto(binary, ".");
+      binary.join(".");
     } else {
       const float digit = calls.to_single(calls.value_of(character));
-      join_onto(binary, table_entry(tables.triplets, calls.round16(digit)));
+      binary.join(table_entry(tables.triplets, calls.round16(digit)));
     }
   }
   float zeros = 0.0f;
   bool leading_zero = false;
   do {
-    leading_zero = same_text(left_view(binary, 1), "0");
-    const float size = single_of(length16(binary));
-    if (leading_zero) keep_right(binary, calls.round16(size + -1.0f));
+    leading_zero = same_text(left_view(binary.view(), 1), "0");
+    const float size = single_of(length16(binary.view()));
+    if (leading_zero) binary.keep_right(calls.round16(size + -1.0f));
     zeros += 1.0f;
   } while (leading_zero && zeros < 2.0f);
-  return binary;
+  return binary.text();
 }
 
 // The length of a result text before its point.
@@ -244,14 +252,14 @@ template <class Calls>
 RadixResult convert(double x, const DigitTables& tables, Calls& calls) {
   WholePart w = whole_part(x, calls);
   RadixResult r;
-  r.octal = std::move(w.octal);
-  r.octal.reserve(r.octal.size() + 1 + fraction_passes);
-  join_onto(r.octal, ".");
-  join_fraction_digits(w.fraction_text(), 8, tables, r.octal, calls);
-  r.hexadecimal = std::move(w.hexadecimal);
-  r.hexadecimal.reserve(r.hexadecimal.size() + 1 + fraction_passes);
-  join_onto(r.hexadecimal, ".");
-  join_fraction_digits(w.fraction_text(), 16, tables, r.hexadecimal, calls);
+  TextBuilder octal(w.octal);
+  octal.join(".");
+  join_fraction_digits(w.fraction_text(), 8, tables, octal, calls);
+  r.octal = octal.text();
+  TextBuilder hexadecimal(w.hexadecimal);
+  hexadecimal.join(".");
+  join_fraction_digits(w.fraction_text(), 16, tables, hexadecimal, calls);
+  r.hexadecimal = hexadecimal.text();
   r.binary = binary_text(r.octal, tables, calls);
   r.octal_whole_length = whole_length(r.octal, calls);
   r.hexadecimal_whole_length = whole_length(r.hexadecimal, calls);

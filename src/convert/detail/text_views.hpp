@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -63,14 +64,17 @@ inline std::int16_t find_in(std::string_view t, std::string_view pattern, std::i
   return at == std::string_view::npos ? std::int16_t{0} : static_cast<std::int16_t>(at + 1);
 }
 
+// Plain loops: a number text has one blank at most at its start and none at its end.
 inline std::string_view strip_leading_view(std::string_view t) noexcept {
-  const auto first = t.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view{} : t.substr(first);
+  std::size_t first = 0;
+  while (first < t.size() && t[first] == ' ') ++first;
+  return {t.data() + first, t.size() - first};
 }
 
 inline std::string_view strip_trailing_view(std::string_view t) noexcept {
-  const auto last = t.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view{} : t.substr(0, last + 1);
+  std::size_t size = t.size();
+  while (size > 0 && t[size - 1] == ' ') --size;
+  return {t.data(), size};
 }
 
 inline bool same_text(std::string_view a, std::string_view b) noexcept { return a == b; }
@@ -88,6 +92,56 @@ inline void join_onto(std::string& text, std::string_view piece,
     text.append(piece);
   }
 }
+
+// A result text while its pieces are joined: up to inline_capacity characters in an array of its
+// own, so that joining a digit or a triplet is a copy of a few bytes, and only a longer text
+// moves into a string. The length limit and its error are those of join.
+class TextBuilder {
+ public:
+  static constexpr std::size_t inline_capacity = 96;
+
+  explicit TextBuilder(std::string_view start = {}) { join(start); }
+
+  void join(std::string_view piece,
+            const std::source_location& where = std::source_location::current()) {
+    const std::size_t size = size_ + piece.size();
+    if (size > static_cast<std::size_t>(max_text_length)) {
+      raise(error::illegal_function_call, where);
+    }
+    if (size <= inline_capacity && spilled_.empty()) {
+      char* w = chars_ + size_;
+      for (const char c : piece) *w++ = c;  // a few characters: no library copy
+    } else {
+      if (spilled_.empty()) spilled_.assign(chars_, size_);
+      spilled_.append(piece);
+    }
+    size_ = size;
+  }
+
+  std::string_view view() const noexcept {
+    return spilled_.empty() ? std::string_view(chars_, size_) : std::string_view(spilled_);
+  }
+
+  // Keeps the last n characters, as the text's right part of n would be.
+  void keep_right(std::int16_t n,
+                  const std::source_location& where = std::source_location::current()) {
+    const std::string_view kept = right_view(view(), n, where);
+    const std::size_t dropped = size_ - kept.size();
+    if (spilled_.empty()) {
+      std::memmove(chars_, chars_ + dropped, kept.size());
+    } else {
+      spilled_.erase(0, dropped);
+    }
+    size_ = kept.size();
+  }
+
+  std::string text() const { return std::string(view()); }
+
+ private:
+  char chars_[inline_capacity];
+  std::size_t size_ = 0;
+  std::string spilled_;
+};
 
 // Makes text its own right part of n characters, in place.
 inline void keep_right(std::string& text, std::int16_t n,

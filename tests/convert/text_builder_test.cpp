@@ -1,0 +1,75 @@
+// The result texts are joined in a builder that keeps short texts in an array of its own and
+// moves longer ones into a string: on both sides of that move it must give what join and right
+// part give, up to the longest text and its error.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "convert/detail/text_views.hpp"
+#include "convert/text_ops.hpp"
+#include "errors/run_time_error.hpp"
+
+namespace quarvel::convert {
+namespace {
+
+using detail::TextBuilder;
+
+// Pieces of 0 to 5 characters and now and then a long one, joined until the text passes well
+// beyond the inline array; the same joins made with join() give the expected text at each step.
+TEST(TextBuilder, JoinsAsJoinDoesOnBothSidesOfTheInlineArray) {
+  std::mt19937 random(5);
+  TextBuilder built("0");
+  std::string expected = "0";
+  while (expected.size() < 3 * TextBuilder::inline_capacity) {
+    const std::size_t length = random() % 8 == 0 ? 40 : random() % 6;
+    std::string piece;
+    for (std::size_t i = 0; i < length; ++i)
+      piece.push_back(static_cast<char>('a' + random() % 26));
+    built.join(piece);
+    expected = join(expected, piece);
+    ASSERT_EQ(built.view(), expected);
+  }
+  EXPECT_EQ(built.text(), expected);
+}
+
+TEST(TextBuilder, KeepRightAsRightPart) {
+  for (const std::size_t size :
+       {std::size_t{5}, TextBuilder::inline_capacity, TextBuilder::inline_capacity + 7}) {
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) text.push_back(static_cast<char>('0' + i % 10));
+    for (const std::int16_t n :
+         {std::int16_t{0}, std::int16_t{1}, std::int16_t{4}, static_cast<std::int16_t>(size - 1),
+          static_cast<std::int16_t>(size + 3)}) {
+      TextBuilder built(text);
+      built.keep_right(n);
+      EXPECT_EQ(built.view(), right_part(text, n)) << size << " " << n;
+      built.join("xy");  // joining goes on after the cut
+      EXPECT_EQ(built.view(), join(right_part(text, n), "xy")) << size << " " << n;
+    }
+  }
+}
+
+TEST(TextBuilder, ReachesTheLongestTextAndNoFurther) {
+  TextBuilder built(std::string(max_text_length - 1, 'x'));
+  built.join("y");
+  EXPECT_EQ(built.view().size(), static_cast<std::size_t>(max_text_length));
+  try {
+    built.join("z");
+    ADD_FAILURE() << "a text beyond the longest was joined";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number(), error::illegal_function_call);
+  }
+  try {
+    TextBuilder short_one("ab");
+    short_one.keep_right(-1);
+    ADD_FAILURE() << "a negative count was taken";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number(), error::illegal_function_call);
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::convert
