@@ -65,20 +65,13 @@ namespace detail {
 std::int16_t round16_general(double x, const std::source_location& where);
 }  // namespace detail
 
-// Positions, counts and digit values are whole numbers from 1 to 32,767, or 0: they are their
-// own rounding. Read from the bits, so that it depends on no floating-point setting.
+// Positions, counts and digit values are whole numbers well inside the range: they are their
+// own rounding. Truncation toward zero and the comparison depend on no rounding mode, and a
+// zero takes the same way as the others, with no branch of its own.
 inline std::int16_t round16(double x, const std::source_location& where) {
-  const auto bits = std::bit_cast<std::uint64_t>(x);
-  const auto power = static_cast<std::int32_t>(bits >> 52) - 1023;  // negative for a minus sign
-  if (power >= 0 && power <= 14) {
-    // 1 ≤ x < 32768: whole when no fraction bit stands below the point.
-    const auto drop = static_cast<std::uint32_t>(52 - power);
-    const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-    if ((significand & ((std::uint64_t{1} << drop) - 1)) == 0) {
-      return static_cast<std::int16_t>(significand >> drop);
-    }
-  } else if (bits == 0) {
-    return 0;
+  if (x >= -32768.0 && x <= 32767.0) {
+    const auto n = static_cast<std::int16_t>(x);
+    if (static_cast<double>(n) == x) return n;
   }
   return detail::round16_general(x, where);
 }
@@ -145,13 +138,16 @@ inline float to_single(double x, const std::source_location& where) {
   const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
   const std::int32_t single_field = field - 1023 + 127;
   constexpr std::uint64_t dropped = (std::uint64_t{1} << 29) - 1;
-  if ((bits & dropped) == 0 && single_field >= 1 && single_field <= 254) {
+  // Digit values are often 0: a zero is taken along without a branch of its own.
+  const bool zero = (bits << 1) == 0;
+  const bool normal =
+      ((bits & dropped) == 0) & (static_cast<std::uint32_t>(single_field - 1) < 254u);
+  if (zero | normal) {
     const auto sign = static_cast<std::uint32_t>(bits >> 63) << 31;
     const auto fraction = static_cast<std::uint32_t>((bits & detail::double_fraction_mask) >> 29);
-    return std::bit_cast<float>(sign | (static_cast<std::uint32_t>(single_field) << 23) |
-                                fraction);
+    const std::uint32_t magnitude = (static_cast<std::uint32_t>(single_field) << 23) | fraction;
+    return std::bit_cast<float>(sign | (zero ? 0u : magnitude));
   }
-  if ((bits << 1) == 0) return std::bit_cast<float>(static_cast<std::uint32_t>(bits >> 32));
   return detail::to_single_general(x, where);
 }
 
