@@ -79,20 +79,6 @@ inline std::string_view strip_trailing_view(std::string_view t) noexcept {
 
 inline bool same_text(std::string_view a, std::string_view b) noexcept { return a == b; }
 
-// Joins piece to the end of text in place: the value of join(text, piece) without the copy.
-inline void join_onto(std::string& text, std::string_view piece,
-                      const std::source_location& where = std::source_location::current()) {
-  if (text.size() + piece.size() > static_cast<std::size_t>(max_text_length)) {
-    raise(error::illegal_function_call, where);
-  }
-  // Digits and triplets are a few characters: copied one by one, they need no library copy.
-  if (piece.size() <= 4) {
-    for (const char c : piece) text.push_back(c);
-  } else {
-    text.append(piece);
-  }
-}
-
 // A result text while its pieces are joined: up to inline_capacity characters in an array of its
 // own, so that joining a digit or a triplet is a copy of a few bytes, and only a longer text
 // moves into a string. The length limit and its error are those of join.
@@ -142,12 +128,5 @@ class TextBuilder {
   std::size_t size_ = 0;
   std::string spilled_;
 };
-
-// Makes text its own right part of n characters, in place.
-inline void keep_right(std::string& text, std::int16_t n,
-                       const std::source_location& where = std::source_location::current()) {
-  const auto kept = right_view(text, n, where).size();
-  text.erase(0, text.size() - kept);
-}
 
 }  // namespace quarvel::convert::detail
