@@ -269,6 +269,12 @@ ScanResult scan_number(std::string_view text, std::size_t start, const std::sour
 }
 
 double value_of_text(std::string_view text, const std::source_location& where) {
+  // Digit texts of one or two characters are most of the reads a conversion makes (its digits
+  // and the characters of its octal text); their value is the small whole number they spell.
+  if (text.size() == 1 && is_digit(text[0])) return static_cast<double>(text[0] - '0');
+  if (text.size() == 2 && is_digit(text[0]) && is_digit(text[1])) {
+    return static_cast<double>((text[0] - '0') * 10 + (text[1] - '0'));
+  }
   return scan_number(text, 0, where).value;
 }
 

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <random>
 #include <source_location>
+#include <string_view>
 #include <vector>
 
 #include "numtext/numtext.hpp"
@@ -175,6 +176,29 @@ TEST(FastPaths, MultiplyAgreesWithTheExtendedProduct) {
       ASSERT_EQ(fast, general) << std::hexfloat << a << " × " << b;
     }
   }
+}
+
+// Every text of one or two bytes: the value of a text takes its own way for one or two digits,
+// and must agree with reading the text through scan number in value, sign of zero and error.
+TEST(FastPaths, ValueOfShortTextsAgreesWithTheScan) {
+  const auto where = std::source_location::current();
+  const auto check = [&](std::string_view text) {
+    const Outcome fast = outcome_of([&] { return value_of_text(text, where); });
+    const Outcome general = outcome_of([&] { return scan_number(text, 0, where).value; });
+    ASSERT_EQ(fast, general) << "text of " << text.size() << " bytes: " << text;
+  };
+  for (int a = 0; a < 256; ++a) {
+    const char one[1] = {static_cast<char>(a)};
+    check(std::string_view(one, 1));
+    for (int b = 0; b < 256; ++b) {
+      const char two[2] = {static_cast<char>(a), static_cast<char>(b)};
+      check(std::string_view(two, 2));
+      if (HasFatalFailure()) return;
+    }
+  }
+  EXPECT_EQ(value_of_text("7"), 7.0);
+  EXPECT_EQ(value_of_text("15"), 15.0);
+  EXPECT_FALSE(std::signbit(value_of_text("00")));
 }
 
 }  // namespace
