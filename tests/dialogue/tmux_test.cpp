@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pattern_digits.hpp"
 #include "tmux_pane.hpp"
 
 namespace quarvel::dialogue {
@@ -26,19 +27,11 @@ constexpr int yellow = 11;
 constexpr int bright_white = 15;
 constexpr int black = 0;
 
-std::string digits(std::uint32_t v, unsigned bits_per_digit) {
-  if (v == 0) return "0";
-  std::string text;
-  for (; v != 0; v >>= bits_per_digit) {
-    text.insert(text.begin(), "0123456789ABCDEF"[v & ((1u << bits_per_digit) - 1)]);
-  }
-  return text;
-}
-
 // The five text rows of a whole number's result lines and ruler.
 std::vector<std::string> result_rows(std::int32_t n) {
   const auto pattern = static_cast<std::uint32_t>(n);
-  const std::string octal = digits(pattern, 3), hex = digits(pattern, 4), bin = digits(pattern, 1);
+  const std::string octal = testing::digits(pattern, 3), hex = testing::digits(pattern, 4),
+                    bin = testing::digits(pattern, 1);
   return {std::string(33 - octal.size(), ' ') + octal + "." + std::string(11, '0') + " octal",
           std::string(33 - hex.size(), ' ') + hex + "." + std::string(11, '0') + " hexidecimal",
           std::string(33 - bin.size(), ' ') + bin + "." + std::string(33, '0') + " binary", ruler};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pattern_digits.hpp"
 #include "program_runner.hpp"
 
 namespace quarvel::dialogue {
@@ -38,21 +39,11 @@ const std::string worked_example =
     "FF.00000000000 hexidecimal\r\n" + blanks(25) +
     "11111111.000000000000000000000000000000000 binary\r\n" + ruler + "\r\n\r\n" + prompt + "0\r\n";
 
-// The digits of an unsigned 32-bit pattern in a base that is a power of two, highest first.
-std::string digits(std::uint32_t v, unsigned bits_per_digit) {
-  if (v == 0) return "0";
-  std::string text;
-  for (; v != 0; v >>= bits_per_digit) {
-    text.insert(text.begin(), "0123456789ABCDEF"[v & ((1u << bits_per_digit) - 1)]);
-  }
-  return text;
-}
-
 // The result block of a whole number, from its 32-bit pattern; every point in column 34.
 std::string whole_number_block(std::int32_t n) {
   const auto pattern = static_cast<std::uint32_t>(n);
-  const std::string octal = digits(pattern, 3), hexadecimal = digits(pattern, 4),
-                    binary = digits(pattern, 1);
+  const std::string octal = testing::digits(pattern, 3), hexadecimal = testing::digits(pattern, 4),
+                    binary = testing::digits(pattern, 1);
   return "\r\n" + blanks(33 - octal.size()) + octal + "." + std::string(11, '0') + " octal\r\n" +
          blanks(33 - hexadecimal.size()) + hexadecimal + "." + std::string(11, '0') +
          " hexidecimal\r\n" + blanks(33 - binary.size()) + binary + "." + std::string(33, '0') +
