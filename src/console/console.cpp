@@ -491,6 +491,8 @@ void Console::end_entry_line(std::string_view line) {
 
 const ScreenModel& Console::screen() const noexcept { return state_->model; }
 
+bool Console::screen_shown() const noexcept { return state_->screen_fd >= 0; }
+
 // Output is flushed only when the program is about to wait: bytes already read (typed ahead,
 // or redirected input read in large blocks) are handed out without a write or a system call.
 InputEvent Console::read_input() {

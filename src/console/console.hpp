@@ -46,6 +46,8 @@ class Console {
   bool output_is_stream() const noexcept;
   // Both standard input and standard output are terminals: the stops wait for a key.
   bool interactive() const noexcept;
+  // A terminal shows the screen (the output's, or the keyboard's when the output is redirected).
+  bool screen_shown() const noexcept;
   // The terminal's erase character from its saved modes (usually 127); 127 when there is none.
   std::uint8_t erase_character() const noexcept;
 

@@ -50,8 +50,8 @@ bool rings_bell(Key key) noexcept {
 
 }  // namespace
 
-LineEditor::LineEditor(EditorScreen& screen, bool typed_ahead) noexcept
-    : screen_(screen), typed_ahead_(typed_ahead) {}
+LineEditor::LineEditor(EditorScreen& screen, bool typed_ahead, bool echo) noexcept
+    : screen_(screen), typed_ahead_(typed_ahead), echo_(echo) {}
 
 EditResult LineEditor::press(Key key, bool more_waiting) {
   if (result_ != EditResult::editing) return result_;
@@ -194,6 +194,7 @@ void LineEditor::act(Key key) {
 }
 
 void LineEditor::redraw() {
+  if (!echo_) return;
   // Characters that did not change need not be written again: the redraw starts at the first
   // changed place and, when the length is the same, ends after the last one.
   const auto first = static_cast<std::size_t>(
@@ -217,6 +218,7 @@ void LineEditor::redraw() {
 }
 
 void LineEditor::move_screen_to(std::size_t position) {
+  if (!echo_) return;
   for (; screen_position_ > position; --screen_position_) screen_.cursor_left();
   // Moving right means writing again what the screen already shows there.
   for (; screen_position_ < position; ++screen_position_) {

@@ -74,7 +74,7 @@ double read_number(console::Console& console, KeySource& keys, bool typed_ahead,
   ConsoleScreen screen(console);
   for (;;) {
     console.write_text(prompt);
-    LineEditor editor(screen, typed_ahead);
+    LineEditor editor(screen, typed_ahead, console.screen_shown());
     if (run_line_editor(editor, keys, screen) == EditResult::break_requested) {
       console.break_stop();
     }

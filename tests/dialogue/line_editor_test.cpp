@@ -400,5 +400,29 @@ TEST(LineEditor, TheCursorIsShownOnlyWhileWaiting) {
   EXPECT_EQ(screen2.shapes, "") << "keys typed ahead need no cursor";
 }
 
+// With no screen shown anywhere the editor keeps the line alone: the same line, cursor and bells
+// as with the echo, and nothing written to the screen.
+TEST(LineEditor, WithoutEchoTheLineIsTheSameAndTheScreenUntouched) {
+  const char* transcripts[] = {"12<home><del><ins>9<enter>", "abc<left><left><bs>x<end>z<enter>",
+                               "1 2<ctrl-left><esc>5<tab>6<enter>", "7<ctrl-c>", "1234567890<pgup>"};
+  for (const char* transcript : transcripts) {
+    CellScreen shown;
+    const Outcome with_echo = type(transcript, shown, false);
+    CellScreen hidden;
+    LineEditor editor(hidden, false, /*echo=*/false);
+    EditResult result = EditResult::editing;
+    for (const Key key : parse_keys(transcript)) {
+      result = editor.press(key, false);
+      if (result != EditResult::editing) break;
+    }
+    EXPECT_EQ(editor.line(), with_echo.line) << transcript;
+    EXPECT_EQ(editor.cursor(), with_echo.cursor) << transcript;
+    EXPECT_EQ(result, with_echo.result) << transcript;
+    EXPECT_EQ(hidden.bells, with_echo.bells) << transcript;
+    EXPECT_EQ(hidden.writes, 0) << transcript;
+    EXPECT_EQ(hidden.lefts, 0) << transcript;
+  }
+}
+
 }  // namespace
 }  // namespace quarvel::dialogue

@@ -39,7 +39,9 @@ class LineEditor {
 
   // typed_ahead: characters that arrive while further keys wait are gathered and taken in
   // together, with one redraw (the keyboard); otherwise each is taken in alone (redirected input).
-  LineEditor(EditorScreen& screen, bool typed_ahead) noexcept;
+  // echo: the line is shown on the screen as it is edited; without it (no screen is shown
+  // anywhere) the editor keeps the line alone and leaves the screen as it is.
+  LineEditor(EditorScreen& screen, bool typed_ahead, bool echo = true) noexcept;
 
   // Acts on one key; more_waiting tells whether another key can be had without waiting.
   // Returns finished on Enter (the screen cursor then stands after the line's last character)
@@ -61,6 +63,7 @@ class LineEditor {
 
   EditorScreen& screen_;
   bool typed_ahead_;
+  bool echo_;
   std::string line_;
   std::string shown_;  // what the screen shows of the line
   std::size_t cursor_ = 0;
