@@ -136,12 +136,12 @@ TEST(FractionDigits, ElevenDigitsFromTheNumberTextsOfTheProducts) {
   detail::NumtextCalls calls;
   for (const auto& c : cases) {
     SCOPED_TRACE("fraction text \"" + c.fraction_text + "\"");
-    std::string octal;
-    std::string hexadecimal;
+    detail::TextBuilder octal;
+    detail::TextBuilder hexadecimal;
     detail::join_fraction_digits(c.fraction_text, 8, tables, octal, calls);
     detail::join_fraction_digits(c.fraction_text, 16, tables, hexadecimal, calls);
-    EXPECT_EQ(octal, c.octal);
-    EXPECT_EQ(hexadecimal, c.hexadecimal);
+    EXPECT_EQ(octal.text(), c.octal);
+    EXPECT_EQ(hexadecimal.text(), c.hexadecimal);
   }
 }
 

@@ -205,15 +205,6 @@ void join_fraction_digits(std::string_view fraction_text, int base, const DigitT
   }
 }
 
-// The same joined to the end of a string.
-template <class Calls>
-void join_fraction_digits(std::string_view fraction_text, int base, const DigitTables& tables,
-                          std::string& out, Calls& calls) {
-  TextBuilder joined(out);
-  join_fraction_digits(fraction_text, base, tables, joined, calls);
-  out = joined.text();
-}
-
 // The binary result text: three binary digits for each octal digit, the point where the octal
 // point stands, then at most two leading "0" removed.
 template <class Calls>
