@@ -5,7 +5,7 @@ JOBS  ?= $(shell nproc)
 WERROR := $(if $(filter true 1 yes,$(CI)),ON,OFF)
 CMAKE_FLAGS = -DQUARVEL_WERROR=$(WERROR)
 
-.PHONY: all build run test test-sanitize test-aarch64 fuzz fuzz-smoke bench bench-smoke bench-batch format clean
+.PHONY: all build run test test-sanitize test-aarch64 fuzz fuzz-smoke bench bench-smoke bench-batch format format-check clean
 
 all: build
 
@@ -48,6 +48,10 @@ bench-smoke:
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
+
+# Fails on any file that clang-format would change.
+format-check:
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
 	rm -rf build build-sanitize build-release build-fuzz build-aarch64

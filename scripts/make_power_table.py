@@ -54,11 +54,13 @@ def main():
     out.write("struct PowerOfTen {\n  std::uint64_t significand;\n  std::int32_t exponent;\n"
               "  std::int32_t power;\n};\n\n")
     rows = powers()
+    # One factor a row, which the formatter would pack two to a line.
+    out.write("// clang-format off\n")
     out.write(f"inline constexpr PowerOfTen power_table[{len(rows)}] = {{\n")
     for m in rows:
         significand, exponent = factor(m)
         out.write(f"    {{0x{significand:016X}u, {exponent}, {m}}},\n")
-    out.write("};\n\n}  // namespace quarvel::numtext::detail\n")
+    out.write("};\n// clang-format on\n\n}  // namespace quarvel::numtext::detail\n")
 
 
 if __name__ == "__main__":

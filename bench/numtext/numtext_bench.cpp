@@ -27,16 +27,22 @@ const std::vector<double>& doubles() {
     std::vector<double> v;
     for (int i = 0; i < 4096; ++i) {
       switch (i % 4) {
-        case 0: v.push_back(static_cast<double>(random() % 1000000000u) / 1000.0); break;
-        case 1: v.push_back(static_cast<double>(random() % 10000000000000000u) / 1e16 * 8); break;
+        case 0:
+          v.push_back(static_cast<double>(random() % 1000000000u) / 1000.0);
+          break;
+        case 1:
+          v.push_back(static_cast<double>(random() % 10000000000000000u) / 1e16 * 8);
+          break;
         case 2: {
-          const std::uint64_t bits = (random() & 0x800FFFFFFFFFFFFFu) | ((1023 + random() % 100 - 50) << 52);
+          const std::uint64_t bits =
+              (random() & 0x800FFFFFFFFFFFFFu) | ((1023 + random() % 100 - 50) << 52);
           v.push_back(std::bit_cast<double>(bits));
           break;
         }
         default: {
           double x;
-          do x = std::bit_cast<double>(random()); while (!std::isfinite(x));
+          do x = std::bit_cast<double>(random());
+          while (!std::isfinite(x));
           v.push_back(x);
         }
       }
@@ -68,7 +74,8 @@ void bench_to_chars(benchmark::State& state) {
   char out[64];
   std::size_t i = 0;
   for (auto _ : state) {
-    const auto r = std::to_chars(out, out + sizeof out, values[i], std::chars_format::scientific, 15);
+    const auto r =
+        std::to_chars(out, out + sizeof out, values[i], std::chars_format::scientific, 15);
     benchmark::DoNotOptimize(r.ptr);
     benchmark::ClobberMemory();
     i = (i + 1) % values.size();

@@ -67,8 +67,8 @@ class RunTimeError final : public std::exception {
 
 // Never returns. Functions that raise on behalf of their caller take a source_location
 // argument defaulted at their own call site and pass it on, so the place names the caller's step.
-[[noreturn]] inline void raise(int number,
-                               const std::source_location& where = std::source_location::current()) {
+[[noreturn]] inline void raise(
+    int number, const std::source_location& where = std::source_location::current()) {
   throw RunTimeError(number, place_of(where));
 }
 

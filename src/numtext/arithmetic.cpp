@@ -74,9 +74,7 @@ double detail::multiply_general(double a, double b, const std::source_location& 
   return store(product(from_double(a), from_double(b)), where);
 }
 
-double add(double a, double b, const std::source_location& where) {
-  return exact_sum(a, b, where);
-}
+double add(double a, double b, const std::source_location& where) { return exact_sum(a, b, where); }
 
 double subtract(double a, double b, const std::source_location& where) {
   return exact_sum(a, -b, where);

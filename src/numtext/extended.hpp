@@ -163,8 +163,7 @@ constexpr StoredDouble to_double(const Extended& x) noexcept {
     kept += static_cast<std::uint64_t>(rest > 0x400) |
             (static_cast<std::uint64_t>(rest == 0x400) & (kept & 1));
     // A carry to 2^53 moves into the next binade, which the same addition of bits encodes.
-    const std::uint64_t bits =
-        (static_cast<std::uint64_t>(x.exponent + 1022) << 52) + kept;
+    const std::uint64_t bits = (static_cast<std::uint64_t>(x.exponent + 1022) << 52) + kept;
     if (bits >= std::uint64_t{0x7FF} << 52) return {0, true};
     return {std::bit_cast<double>(bits | sign), false};
   }

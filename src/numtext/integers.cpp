@@ -31,8 +31,8 @@ std::int64_t round_in_range(double x, std::int64_t low, std::int64_t high,
     const std::uint64_t half = std::uint64_t{1} << (drop - 1);
     magnitude = (rest > half || (rest == half && (kept & 1) != 0)) ? kept + 1 : kept;
   }  // else |x| < 2^-1 · 2^-1 ... below one half: rounds to 0
-  const auto value = negative ? -static_cast<std::int64_t>(magnitude)
-                              : static_cast<std::int64_t>(magnitude);
+  const auto value =
+      negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
   // The test follows the rounding: 32767.5 fails, -32768.5 gives -32768.
   if (value < low || value > high) raise(error::overflow, where);
   return value;

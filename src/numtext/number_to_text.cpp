@@ -24,8 +24,8 @@ SignificantDigits significant_digits(double x) noexcept {
   Extended a = from_double(x);
   if (a.is_zero()) return {0, 1, 0};
   a.negative = false;
-  std::int32_t e = decimal_exponent_estimate(a.exponent + 16383,
-                                             static_cast<std::int32_t>(a.significand >> 56));
+  std::int32_t e =
+      decimal_exponent_estimate(a.exponent + 16383, static_cast<std::int32_t>(a.significand >> 56));
   // Scale into [0.1, 1).
   Extended v = scale_inline(a, -e);
   // A value at or above 1 − 922·2^-64 would give 17 digits: take one more power of ten.

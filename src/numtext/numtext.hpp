@@ -92,9 +92,11 @@ std::string hexadecimal_text(std::int32_t v);
 // stored as a Double or a Single, as the program's arithmetic does. A result beyond the range of
 // the stored type, or an invalid operation, raises 6; underflow gives a subnormal or zero.
 
-double multiply(double a, double b, const std::source_location& where = std::source_location::current());
+double multiply(double a, double b,
+                const std::source_location& where = std::source_location::current());
 double add(double a, double b, const std::source_location& where = std::source_location::current());
-double subtract(double a, double b, const std::source_location& where = std::source_location::current());
+double subtract(double a, double b,
+                const std::source_location& where = std::source_location::current());
 
 // Stores a real as a Single (nearest, ties to even); raises 6 beyond the Single range.
 float to_single(double x, const std::source_location& where = std::source_location::current());

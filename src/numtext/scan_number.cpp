@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 
 #include "numtext/detail/scaling.hpp"
 #include "numtext/detail/scan.hpp"
@@ -69,8 +69,8 @@ bool fits_suffix(char suffix, bool whole, double value) {
 // Eight ASCII digits in a little-endian word, tested and converted at once.
 constexpr bool eight_digits(std::uint64_t v) {
   if constexpr (std::endian::native != std::endian::little) return false;
-  return ((v & 0xF0F0F0F0F0F0F0F0u) |
-          (((v + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) == 0x3333333333333333u;
+  return ((v & 0xF0F0F0F0F0F0F0F0u) | (((v + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) ==
+         0x3333333333333333u;
 }
 constexpr std::uint64_t value_of_eight_digits(std::uint64_t v) {
   v -= 0x3030303030303030u;
@@ -251,7 +251,8 @@ ScanResult scan_radix(std::string_view text, std::size_t i, const std::source_lo
 
 }  // namespace
 
-ScanResult scan_number(std::string_view text, std::size_t start, const std::source_location& where) {
+ScanResult scan_number(std::string_view text, std::size_t start,
+                       const std::source_location& where) {
   std::size_t i = std::min(start, text.size());
   while (i < text.size() && is_leading_blank(text[i])) ++i;
   if (i < text.size() && text[i] == '&') return scan_radix(text, i + 1, where);

@@ -404,7 +404,8 @@ TEST(LineEditor, TheCursorIsShownOnlyWhileWaiting) {
 // as with the echo, and nothing written to the screen.
 TEST(LineEditor, WithoutEchoTheLineIsTheSameAndTheScreenUntouched) {
   const char* transcripts[] = {"12<home><del><ins>9<enter>", "abc<left><left><bs>x<end>z<enter>",
-                               "1 2<ctrl-left><esc>5<tab>6<enter>", "7<ctrl-c>", "1234567890<pgup>"};
+                               "1 2<ctrl-left><esc>5<tab>6<enter>", "7<ctrl-c>",
+                               "1234567890<pgup>"};
   for (const char* transcript : transcripts) {
     CellScreen shown;
     const Outcome with_echo = type(transcript, shown, false);

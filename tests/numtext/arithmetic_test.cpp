@@ -69,7 +69,7 @@ TEST(Arithmetic, OverflowRaisesSix) {
 
 TEST(Arithmetic, UnderflowIsSilent) {
   EXPECT_EQ(multiply(0x1p-1000, 0x1p-74), 0x1p-1074);
-  EXPECT_EQ(multiply(0x1p-1000, 0x1p-75), 0.0);        // a tie with zero
+  EXPECT_EQ(multiply(0x1p-1000, 0x1p-75), 0.0);  // a tie with zero
   EXPECT_EQ(multiply(0x1p-1000, 0x1.8p-75), 0x1p-1074);
   EXPECT_EQ(multiply(0x1p-1074, 0.5), 0.0);
   EXPECT_EQ(subtract(0x1p-1022, 0x1.0000000000001p-1022), -0x1p-1074);
@@ -123,10 +123,14 @@ TEST(Arithmetic, MatchesTheExactModel) {
         ASSERT_FALSE(expected.has_value()) << what << " raised for " << a << ", " << b;
       }
     };
-    check("product", [&] { return multiply(a, b); }, p);
-    check("sum", [&] { return add(a, b); }, s);
-    check("difference", [&] { return subtract(a, b); }, d);
-    check("single", [&] { return static_cast<double>(to_single(a)); }, f);
+    check(
+        "product", [&] { return multiply(a, b); }, p);
+    check(
+        "sum", [&] { return add(a, b); }, s);
+    check(
+        "difference", [&] { return subtract(a, b); }, d);
+    check(
+        "single", [&] { return static_cast<double>(to_single(a)); }, f);
     if (::testing::Test::HasFatalFailure()) return;
   }
 }

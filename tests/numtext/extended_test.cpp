@@ -1,5 +1,7 @@
 // The extended real: exact conversions in, products rounded to 64 bits with ties to even, and
 // the rounding to Double and Single at the edges of their ranges.
+#include "numtext/extended.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -7,7 +9,6 @@
 #include <cstdint>
 #include <random>
 
-#include "numtext/extended.hpp"
 #include "reference.hpp"
 
 namespace quarvel::numtext {
@@ -26,7 +27,7 @@ TEST(Extended, FromDoubleIsExactAndNormalised) {
       {-1.5, {top | (top >> 1), 0, true}},
       {0x1.fffffffffffffp+1023, {0xFFFFFFFFFFFFF800u, 1023, false}},
       {0x1p-1022, {top, -1022, false}},
-      {0x1p-1074, {top, -1074, false}},             // smallest subnormal
+      {0x1p-1074, {top, -1074, false}},                                // smallest subnormal
       {0x0.fffffffffffffp-1022, {0xFFFFFFFFFFFFF000u, -1023, false}},  // largest subnormal
       {3 * 0x1p-1074, {top | (top >> 1), -1073, false}},
       {0.0, {0, 0, false}},
@@ -70,8 +71,8 @@ TEST(Extended, ProductMatchesExactRoundingOnRandomSignificands) {
     const Extended a{random() | top, static_cast<std::int32_t>(random() % 200) - 100, false};
     const Extended b{random() | top, static_cast<std::int32_t>(random() % 200) - 100, false};
     const Extended p = product(a, b);
-    const auto r = testing::reference_product({a.significand, a.exponent},
-                                              {b.significand, b.exponent});
+    const auto r =
+        testing::reference_product({a.significand, a.exponent}, {b.significand, b.exponent});
     ASSERT_EQ(p.significand, r.significand);
     ASSERT_EQ(p.exponent, r.exponent);
   }

@@ -84,8 +84,9 @@ TEST(NumberToText, FormFollowsThePlaceOfTheLastDigit) {
 
 TEST(NumberToText, ExponentDigits) {
   const TextCase cases[] = {
-      {1e20, " 1D+20"}, {1.234567890123456e-5, " 1.234567890123456D-05"}, {-2e99, "-2D+99"},
-      {1e-100, " 1D-100"}, {1e-99, " 1D-99"},  {1.25e307, " 1.25D+307"},
+      {1e20, " 1D+20"},  {1.234567890123456e-5, " 1.234567890123456D-05"},
+      {-2e99, "-2D+99"}, {1e-100, " 1D-100"},
+      {1e-99, " 1D-99"}, {1.25e307, " 1.25D+307"},
   };
   expect_texts(std::begin(cases), std::end(cases));
 }
@@ -96,7 +97,7 @@ TEST(NumberToText, DigitsBeyondTheSixteenthAreNotWritten) {
       {1 + 0x1p-52, " 1"},
       {16 - 0x1p-49, " 16"},
       {1 - 0x1p-53, " .9999999999999999"},  // .99999999999999988898
-      {0x1.fffffffffffffp-4, " .125"},  // just below 0.125
+      {0x1.fffffffffffffp-4, " .125"},      // just below 0.125
   };
   expect_texts(std::begin(cases), std::end(cases));
 }

@@ -1,10 +1,11 @@
 // Each of the 38 scaling factors against 10^m computed exactly and rounded to 64 bits.
+#include "numtext/detail/power_table.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "big_integer.hpp"
-#include "numtext/detail/power_table.hpp"
 
 namespace quarvel::numtext {
 namespace {

@@ -43,28 +43,17 @@ TEST(ScanNumber, TextsWithoutDigitsGiveZero) {
 }
 
 TEST(ScanNumber, DecimalSyntax) {
-  expect_scans({{"0", 0, 1},
-                {"7", 7, 1},
-                {"8", 8, 1},
-                {"12abc", 12, 2},
-                {"12 abc", 12, 3},
-                {" 1 2 3", 123, 6},
-                {"- 5", -5, 3},
-                {"1.2.3", 1.2, 3},
-                {"5.", 5, 2},
-                {".5", 0.5, 2},
-                {" .75", 0.75, 4},
-                {" 0", 0, 2},
-                {"-.25", -0.25, 4},
-                {" 1.2D-05", 0.000012, 8},
-                {"1.5E", 1.5, 4},
-                {"1E+", 1, 3},
-                {"1+5", 1, 1},
-                {"1,5", 1, 1},
-                {"1.5#", 1.5, 4},
-                {"1.5!", 1.5, 4},
-                {"2 #", 2, 3},
-                {"\r5", 5, 2},           // a carriage return is an inner blank only
+  expect_scans({{"0", 0, 1},        {"7", 7, 1},
+                {"8", 8, 1},        {"12abc", 12, 2},
+                {"12 abc", 12, 3},  {" 1 2 3", 123, 6},
+                {"- 5", -5, 3},     {"1.2.3", 1.2, 3},
+                {"5.", 5, 2},       {".5", 0.5, 2},
+                {" .75", 0.75, 4},  {" 0", 0, 2},
+                {"-.25", -0.25, 4}, {" 1.2D-05", 0.000012, 8},
+                {"1.5E", 1.5, 4},   {"1E+", 1, 3},
+                {"1+5", 1, 1},      {"1,5", 1, 1},
+                {"1.5#", 1.5, 4},   {"1.5!", 1.5, 4},
+                {"2 #", 2, 3},      {"\r5", 5, 2},  // a carriage return is an inner blank only
                 {"1\r\n2", 12, 4}});
 }
 
@@ -232,7 +221,7 @@ TEST(ValueOfText, IgnoresTheRest) {
 
 // Every text that number to text writes reads back to a Double with the same text.
 TEST(ValueOfText, NumberTextsReadBack) {
-  const double values[] = {0.1,   1.0 / 3, 2.0 / 3, 1e16,   1.5e-16,   0x1p-1074,
+  const double values[] = {0.1,   1.0 / 3, 2.0 / 3, 1e16,  1.5e-16,   0x1p-1074,
                            -0.25, 6.4,     1e-17,   1e308, 0x1p-1022, 123456789012345678.0};
   for (const double x : values) {
     const std::string text = number_to_text(x);

@@ -40,9 +40,14 @@ int compare_scaled(std::uint64_t t, int E, std::uint64_t c, int f,
   BigInteger left(t);
   BigInteger right(c);
   const int two = E - 7;
-  if (two >= 0) left = left << two; else right = right << -two;
-  if (f >= 0) right = right * powers_of_ten[static_cast<std::size_t>(f)];
-  else left = left * powers_of_ten[static_cast<std::size_t>(-f)];
+  if (two >= 0)
+    left = left << two;
+  else
+    right = right << -two;
+  if (f >= 0)
+    right = right * powers_of_ten[static_cast<std::size_t>(f)];
+  else
+    left = left * powers_of_ten[static_cast<std::size_t>(-f)];
   return compare(left, right);
 }
 
@@ -72,12 +77,13 @@ class Doubles {
     switch (random_() % 6) {
       case 0: {  // any finite bit pattern
         double x;
-        do x = std::bit_cast<double>(random_()); while (!std::isfinite(x));
+        do x = std::bit_cast<double>(random_());
+        while (!std::isfinite(x));
         return x;
       }
       case 1: {  // the binades near 1, where the program's numbers live
-        const std::uint64_t bits = (random_() & 0x800FFFFFFFFFFFFFu) |
-                                   ((1023 + random_() % 120 - 60) << 52);
+        const std::uint64_t bits =
+            (random_() & 0x800FFFFFFFFFFFFFu) | ((1023 + random_() % 120 - 60) << 52);
         return std::bit_cast<double>(bits);
       }
       case 2: {  // short decimals, n × 10^k as the reader would make them
@@ -171,8 +177,8 @@ ParsedText parse_number_text(const std::string& t) {
   if (point != std::string::npos) {
     all.erase(point, 1);
     after = static_cast<int>(body.size() - point - 1);
-    if (point > 0 && body[0] == '0') return r;       // no "0" before the point
-    if (body.back() == '0') return r;                // no trailing zero after the point
+    if (point > 0 && body[0] == '0') return r;  // no "0" before the point
+    if (body.back() == '0') return r;           // no trailing zero after the point
   }
   if (d != std::string::npos) power -= static_cast<int>(all.size()) - 1 - after;
   std::size_t first = all.find_first_not_of('0');
@@ -208,7 +214,8 @@ struct CorrectDigits {
 };
 CorrectDigits correct_digits(double x) {
   char buffer[64];
-  auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, 15);
+  auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
+                         std::chars_format::scientific, 15);
   *r.ptr = '\0';
   std::uint64_t digits = static_cast<std::uint64_t>(buffer[0] - '0');
   for (int i = 2; i <= 16; ++i) digits = digits * 10 + static_cast<std::uint64_t>(buffer[i] - '0');
@@ -218,7 +225,8 @@ CorrectDigits correct_digits(double x) {
     digits /= 10;
     --count;
   }
-  r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, 24);
+  r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific,
+                    24);
   std::uint64_t rest = 0;
   for (int i = 17; i <= 25; ++i) rest = rest * 10 + static_cast<std::uint64_t>(buffer[i] - '0');
   const bool near_half = rest > 500000000u - 10000000u && rest < 500000000u + 10000000u;
@@ -292,7 +300,8 @@ RandomText random_text(std::mt19937_64& random) {
   std::string t = r.negative ? "-" : (random() % 4 == 0 ? "+" : "");
   t += blank();
   t += std::string(random() % 3, '0');
-  const int p = static_cast<int>(random() % static_cast<std::uint64_t>(n + 1));  // digits before the point
+  const int p =
+      static_cast<int>(random() % static_cast<std::uint64_t>(n + 1));  // digits before the point
   const bool point = p < n || random() % 2 == 0;
   const int zeros = p == 0 ? static_cast<int>(random() % 30) : 0;
   t += r.significant.substr(0, static_cast<std::size_t>(p));
@@ -306,8 +315,7 @@ RandomText random_text(std::mt19937_64& random) {
     t += blank();
     t += "EeDd"[random() % 4];
     const std::uint64_t kind = random() % 50;
-    r.exponent = kind == 0 ? static_cast<int>(random() % 100000)
-                           : static_cast<int>(random() % 340);
+    r.exponent = kind == 0 ? static_cast<int>(random() % 100000) : static_cast<int>(random() % 340);
     const bool minus = random() % 2 == 0;
     t += minus ? "-" : (random() % 2 ? "+" : "");
     t += blank();
@@ -370,7 +378,8 @@ TEST(LongDoubleSweep, ArithmeticMatchesTheEightyBitFormat) {
   std::mt19937_64 random(4);
   auto operand = [&random]() {
     std::uint64_t bits = random();
-    if (random() % 4 != 0) bits = (bits & 0x800FFFFFFFFFFFFFu) | ((1023 + random() % 60 - 30) << 52);
+    if (random() % 4 != 0)
+      bits = (bits & 0x800FFFFFFFFFFFFFu) | ((1023 + random() % 60 - 30) << 52);
     if (random() % 32 == 0) bits &= 0x800FFFFFFFFFFFFFu;
     const double x = std::bit_cast<double>(bits);
     return std::isfinite(x) ? x : 3.0;
@@ -421,10 +430,10 @@ TEST(LongDoubleSweep, ProductsAndScalingMatchTheEightyBitFormat) {
   };
   const int count = 2'000'000 / shrink;
   for (int i = 0; i < count; ++i) {
-    const Extended a{random() | (std::uint64_t{1} << 63), static_cast<std::int32_t>(random() % 2000) - 1000,
-                     random() % 2 == 0};
-    const Extended b{random() | (std::uint64_t{1} << 63), static_cast<std::int32_t>(random() % 2000) - 1000,
-                     random() % 2 == 0};
+    const Extended a{random() | (std::uint64_t{1} << 63),
+                     static_cast<std::int32_t>(random() % 2000) - 1000, random() % 2 == 0};
+    const Extended b{random() | (std::uint64_t{1} << 63),
+                     static_cast<std::int32_t>(random() % 2000) - 1000, random() % 2 == 0};
     const volatile long double la = as_long_double(a);
     const volatile long double lb = as_long_double(b);
     const long double lp = la * lb;
@@ -446,7 +455,8 @@ TEST(LongDoubleSweep, ProductsAndScalingMatchTheEightyBitFormat) {
         if (part == 0) continue;
         for (const auto& row : detail::power_table) {
           if (row.power == (j < 0 ? -part : part)) {
-            volatile long double factor = as_long_double(Extended{row.significand, row.exponent, false});
+            volatile long double factor =
+                as_long_double(Extended{row.significand, row.exponent, false});
             v = v * factor;
           }
         }

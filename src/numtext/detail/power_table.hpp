@@ -13,6 +13,7 @@ struct PowerOfTen {
   std::int32_t power;
 };
 
+// clang-format off
 inline constexpr PowerOfTen power_table[38] = {
     {0xFD00B897478238D1u, -1064, -320},
     {0xC0314325637A193Au, -851, -256},
@@ -53,5 +54,6 @@ inline constexpr PowerOfTen power_table[38] = {
     {0xAA7EEBFB9DF9DE8Eu, 850, 256},
     {0x81842F29F2CCE376u, 1063, 320},
 };
+// clang-format on
 
 }  // namespace quarvel::numtext::detail
