@@ -2,6 +2,10 @@
 
 set(QUARVEL_WARNINGS -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow)
 
+if(QUARVEL_ASSERTIONS)
+  add_compile_definitions(QUARVEL_ASSERTIONS=1)
+endif()
+
 if(QUARVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

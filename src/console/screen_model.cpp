@@ -1,9 +1,9 @@
 #include "console/screen_model.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <cstddef>
 
+#include "errors/invariant.hpp"
 #include "errors/run_time_error.hpp"
 
 namespace quarvel::console {
@@ -111,7 +111,7 @@ void ScreenModel::draw_row_25() {
 }
 
 const Cell& ScreenModel::cell(int row, int column) const {
-  assert(row >= 1 && row <= screen_rows && column >= 1 && column <= screen_columns);
+  QUARVEL_ASSERT(row >= 1 && row <= screen_rows && column >= 1 && column <= screen_columns);
   return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
 }
 

@@ -20,6 +20,8 @@ inline constexpr int overflow = 6;
 inline constexpr int out_of_memory = 7;
 inline constexpr int division_by_zero = 11;
 inline constexpr int type_mismatch = 13;
+// An invariant of the program that does not hold (QUARVEL_ASSERT), or a digit outside its table.
+inline constexpr int internal_error = 51;
 inline constexpr int input_past_end_of_file = 62;
 }  // namespace error
 

@@ -4,8 +4,6 @@
 
 namespace quarvel::numtext {
 
-Extended scale_by_power_of_ten(const Extended& a, int j) noexcept {
-  return detail::scale_inline(a, j);
-}
+Extended scale_by_power_of_ten(const Extended& a, int j) { return detail::scale_inline(a, j); }
 
 }  // namespace quarvel::numtext

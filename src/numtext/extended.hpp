@@ -182,6 +182,6 @@ constexpr StoredSingle to_single(const Extended& x) noexcept {
 // |j| = d0 + 8·d1 + 64·d2 with d0, d1 from 0 to 7 and d2 from 0 to 5; requires |j| ≤ 383.
 // Each product is rounded to a 64-bit significand, so the result is not always the nearest
 // extended real to a × 10^j: number to text and the reader both depend on exactly this chain.
-Extended scale_by_power_of_ten(const Extended& a, int j) noexcept;
+Extended scale_by_power_of_ten(const Extended& a, int j);
 
 }  // namespace quarvel::numtext

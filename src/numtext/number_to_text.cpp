@@ -1,7 +1,7 @@
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 
+#include "errors/invariant.hpp"
 #include "numtext/detail/digits.hpp"
 #include "numtext/detail/scaling.hpp"
 #include "numtext/numtext.hpp"
@@ -20,7 +20,7 @@ std::int32_t decimal_exponent_estimate(std::int32_t biased, std::int32_t top_bit
   return static_cast<std::int32_t>(floor_divide(numerator, 65536));
 }
 
-SignificantDigits significant_digits(double x) noexcept {
+SignificantDigits significant_digits(double x) {
   Extended a = from_double(x);
   if (a.is_zero()) return {0, 1, 0};
   a.negative = false;
@@ -34,13 +34,13 @@ SignificantDigits significant_digits(double x) noexcept {
     ++e;
     v = times_factor(v, negative_index(ones_index(1)));
   }
-  assert(v.exponent >= -4 && v.exponent <= -1);
+  QUARVEL_ASSERT(v.exponent >= -4 && v.exponent <= -1);
   // Round the 16th digit: D = floor((v + 922·2^-64) × 10^16), exactly.
   const int shift = 63 - v.exponent;  // v = significand / 2^shift, shift from 64 to 67
   const uint128 biased_value = uint128{v.significand} + (uint128{bias} << (shift - 64));
   std::uint64_t digits =
       static_cast<std::uint64_t>((biased_value * 10'000'000'000'000'000u) >> shift);
-  assert(digits >= 1'000'000'000'000'000u && digits < 10'000'000'000'000'000u);
+  QUARVEL_ASSERT(digits >= 1'000'000'000'000'000u && digits < 10'000'000'000'000'000u);
   const int zeros = remove_trailing_zeros(digits);
   const std::int32_t count = 16 - zeros;
   return {digits, count, e - count};
@@ -70,7 +70,7 @@ inline void write_digits(char* end, std::uint64_t n, int count) noexcept {
 
 }  // namespace
 
-std::size_t write_number_text(double x, char (&out)[max_number_text]) noexcept {
+std::size_t write_number_text(double x, char (&out)[max_number_text]) {
   const detail::SignificantDigits s = detail::significant_digits(x);
   out[0] = (std::signbit(x) && s.digits != 0) ? '-' : ' ';
   char digits[16];

@@ -31,7 +31,7 @@ inline constexpr std::size_t max_number_text = 23;
 std::string number_to_text(double x);
 
 // The same text written into out without touching the heap; returns its length.
-std::size_t write_number_text(double x, char (&out)[max_number_text]) noexcept;
+std::size_t write_number_text(double x, char (&out)[max_number_text]);
 
 // ---- Text to number ------------------------------------------------------------------------
 

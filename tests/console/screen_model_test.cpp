@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "errors/run_time_error.hpp"
@@ -307,6 +308,18 @@ TEST(Clear, BlanksInTheCurrentAttributeAndHomesTheCursor) {
   EXPECT_EQ(m.cursor_column(), 1);
   EXPECT_EQ(m.cell(1, 1), (Cell{' ', 0x47}));
   EXPECT_EQ(m.cell(25, 80), (Cell{' ', 0x47}));
+}
+
+TEST(Cell, OutsideTheScreenIsAnInternalError) {
+  const ScreenModel m;
+  for (const auto [row, column] : {std::pair{0, 1}, {1, 0}, {26, 1}, {1, 81}}) {
+    try {
+      (void)m.cell(row, column);
+      ADD_FAILURE() << "cell " << row << "," << column << " was handed out";
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.number(), error::internal_error);
+    }
+  }
 }
 
 }  // namespace

@@ -29,6 +29,20 @@ TEST(DigitTables, EntriesAreTheDigitsOfTheirIndex) {
   }
 }
 
+// The fraction text lives in a buffer of the longest number text: a longer one is a fault of the
+// stage that made it, never cut short in silence.
+TEST(WholePart, AFractionTextBeyondTheBufferIsAnInternalError) {
+  detail::WholePart w;
+  w.set_fraction_text(std::string(numtext::max_number_text, '7'));
+  EXPECT_EQ(w.fraction_text(), std::string(numtext::max_number_text, '7'));
+  try {
+    w.set_fraction_text(std::string(numtext::max_number_text + 1, '7'));
+    ADD_FAILURE() << "a text too long was taken";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number(), error::internal_error);
+  }
+}
+
 struct WholeCase {
   double x;
   std::string fraction_text;

@@ -4,6 +4,8 @@
 
 #include <source_location>
 
+#include "errors/invariant.hpp"
+
 namespace quarvel {
 namespace {
 
@@ -33,6 +35,21 @@ TEST(Raise, ThrowsTheNumberAndThePlaceOfItsCaller) {
     return;
   }
   FAIL() << "raise returned";
+}
+
+// The tests are built with the checks on: a broken invariant must not pass unseen.
+TEST(Assert, ABrokenInvariantRaisesFiftyOneAtItsPlace) {
+  int line = 0;
+  try {
+    QUARVEL_ASSERT(1 + 1 == 2);
+    line = __LINE__ + 1;
+    QUARVEL_ASSERT(1 + 1 == 3);
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number(), error::internal_error);
+    EXPECT_EQ(e.place().offset, line);
+    return;
+  }
+  FAIL() << "the check is off in a test build";
 }
 
 }  // namespace

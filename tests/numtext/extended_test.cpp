@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <random>
 
+#include "errors/run_time_error.hpp"
 #include "reference.hpp"
 
 namespace quarvel::numtext {
@@ -162,6 +163,15 @@ TEST(Extended, ScalingFollowsTheChainOfRoundedFactors) {
     }
   }
   EXPECT_EQ(scale_by_power_of_ten(from_integer(7), 0), from_integer(7));
+  // The chain has no digit for 10^384: asking for it is a fault of the caller.
+  for (const int j : {384, -384}) {
+    try {
+      (void)scale_by_power_of_ten(from_integer(7), j);
+      ADD_FAILURE() << "scaled by 10^" << j;
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.number(), error::internal_error);
+    }
+  }
 }
 
 }  // namespace

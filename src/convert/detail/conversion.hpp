@@ -10,6 +10,7 @@
 // Singles through the number-text layer, products and complements are formed as Doubles by it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,7 @@
 
 #include "convert/convert.hpp"
 #include "convert/detail/text_views.hpp"
+#include "errors/invariant.hpp"
 #include "errors/run_time_error.hpp"
 #include "numtext/numtext.hpp"
 
@@ -32,7 +34,7 @@ using NumberTextBuffer = char[numtext::max_number_text];
 struct NumtextCalls {
   using Where = std::source_location;
 
-  std::string_view number_text(double x, NumberTextBuffer& buffer) noexcept {
+  std::string_view number_text(double x, NumberTextBuffer& buffer) {
     return {buffer, numtext::write_number_text(x, buffer)};
   }
   double value_of(std::string_view t, const Where& where = Where::current()) {
@@ -60,9 +62,6 @@ struct NumtextCalls {
   std::string hexadecimal_text(std::int32_t v) { return numtext::hexadecimal_text(v); }
 };
 
-// Raised when a digit would index outside its table, which the stages below rule out.
-inline constexpr int internal_error = 51;
-
 inline constexpr int fraction_passes = 11;
 
 // A position or length handed back by a text operation, held as a Single (exact).
@@ -74,7 +73,7 @@ template <std::size_t N>
 const std::string& table_entry(
     const std::array<std::string, N>& table, std::int16_t index,
     const std::source_location& where = std::source_location::current()) {
-  if (index < 0 || static_cast<std::size_t>(index) >= N) raise(internal_error, where);
+  if (index < 0 || static_cast<std::size_t>(index) >= N) raise(error::internal_error, where);
   return table[static_cast<std::size_t>(index)];
 }
 
@@ -87,9 +86,10 @@ struct WholePart {
   std::size_t fraction_size = 0;
 
   std::string_view fraction_text() const noexcept { return {fraction, fraction_size}; }
-  void set_fraction_text(std::string_view t) noexcept {
+  void set_fraction_text(std::string_view t) {
     // Every fraction text is a piece of a number text, or a number text, or "0".
-    fraction_size = t.size() < sizeof fraction ? t.size() : sizeof fraction;
+    QUARVEL_ASSERT(t.size() <= sizeof fraction);
+    fraction_size = std::min(t.size(), sizeof fraction);  // never beyond the buffer, checked or not
     std::memcpy(fraction, t.data(), fraction_size);
   }
 };

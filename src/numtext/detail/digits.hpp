@@ -27,7 +27,7 @@ struct SignificantDigits {
 };
 
 // Requires x finite.
-SignificantDigits significant_digits(double x) noexcept;
+SignificantDigits significant_digits(double x);
 
 inline constexpr std::uint64_t inverse_of_five = 0xCCCCCCCCCCCCCCCDu;  // 5 × this ≡ 1 mod 2^64
 constexpr std::uint64_t inverse_power_of_five(int k) {

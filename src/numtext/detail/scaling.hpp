@@ -1,8 +1,7 @@
 // The power-of-ten scaling inline, for the reader and number to text, where it is the hot step.
 #pragma once
 
-#include <cassert>
-
+#include "errors/invariant.hpp"
 #include "numtext/detail/power_table.hpp"
 #include "numtext/extended.hpp"
 
@@ -68,8 +67,8 @@ constexpr FactorsByDigit make_factors_by_digit() {
 inline constexpr FactorsByDigit factors_by_digit = make_factors_by_digit();
 
 // a × F(±d0) × F(±8·d1) × F(±64·d2), each product rounded; requires |j| <= 383.
-inline Extended scale_inline(const Extended& a, int j) noexcept {
-  assert(j >= -383 && j <= 383);
+inline Extended scale_inline(const Extended& a, int j) {
+  QUARVEL_ASSERT(j >= -383 && j <= 383);
   if (a.is_zero()) return a;
   const auto down = static_cast<std::size_t>(j < 0);
   const auto magnitude = static_cast<std::size_t>(j < 0 ? -j : j);
