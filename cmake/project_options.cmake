@@ -32,9 +32,12 @@ function(quarvel_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  # Helpers shared by the tests of several layers live under tests/support.
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   quarvel_target_options(${T_NAME})
   include(GoogleTest)
-  # One label a test: the discovered tests' properties take no list.
+  # The discovered tests take one label of their own here (a list would reach them split); the
+  # label of their layer comes from the folder, whose LABELS every test in it takes.
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 

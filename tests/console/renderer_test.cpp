@@ -11,6 +11,7 @@
 
 #include "console/detail/glyphs.hpp"
 #include "console/screen_model.hpp"
+#include "support/sweep_size.hpp"
 #include "terminal_emulator.hpp"
 
 namespace quarvel::console {
@@ -153,11 +154,7 @@ class RendererSizes : public ::testing::TestWithParam<TerminalSize> {};
 
 TEST_P(RendererSizes, RandomOperationsAlwaysShowTheModel) {
   const TerminalSize size = GetParam();
-#ifdef QUARVEL_SANITIZED
-  constexpr int rounds = 40;
-#else
-  constexpr int rounds = 400;
-#endif
+  constexpr int rounds = quarvel::testing::sweep_cases(400);
   std::mt19937 rng(20240601u + static_cast<unsigned>(size.rows * 1000 + size.columns));
   ScreenModel m;
   Viewer v(size);

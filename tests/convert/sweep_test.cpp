@@ -13,15 +13,12 @@
 
 #include "convert/convert.hpp"
 #include "errors/run_time_error.hpp"
+#include "support/sweep_size.hpp"
 
 namespace quarvel::convert {
 namespace {
 
-#ifdef QUARVEL_SANITIZED
-constexpr int scale = 10;
-#else
-constexpr int scale = 1;
-#endif
+constexpr int scale = quarvel::testing::sweep_shrink;
 
 std::string digits_of(std::uint64_t v, unsigned base) {
   static constexpr char names[] = "0123456789ABCDEF";

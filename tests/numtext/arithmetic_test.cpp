@@ -10,6 +10,7 @@
 
 #include "numtext/numtext.hpp"
 #include "reference.hpp"
+#include "support/sweep_size.hpp"
 
 namespace quarvel::numtext {
 namespace {
@@ -90,11 +91,7 @@ TEST(Arithmetic, ToSingle) {
 // The same operations against the exact big-integer model on seeded random operands: this runs
 // on every platform, whatever long double is there.
 TEST(Arithmetic, MatchesTheExactModel) {
-#ifdef QUARVEL_SANITIZED
-  constexpr int count = 5000;
-#else
-  constexpr int count = 50000;
-#endif
+  constexpr int count = quarvel::testing::sweep_cases(50000);
   std::mt19937_64 random(7);
   auto operand = [&random]() {
     // Mostly nearby exponents, so that sums carry and cancel; some from the whole range.

@@ -17,15 +17,12 @@
 #include <vector>
 
 #include "numtext/numtext.hpp"
+#include "support/sweep_size.hpp"
 
 namespace quarvel::numtext {
 namespace {
 
-#ifdef QUARVEL_SANITIZED
-constexpr int random_count = 20000;
-#else
-constexpr int random_count = 200000;
-#endif
+constexpr int random_count = quarvel::testing::sweep_cases(200000);
 
 // The bits of a result, or the place of the error it raised.
 struct Outcome {

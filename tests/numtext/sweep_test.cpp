@@ -19,6 +19,7 @@
 #include "numtext/detail/power_table.hpp"
 #include "numtext/numtext.hpp"
 #include "reference.hpp"
+#include "support/sweep_size.hpp"
 
 namespace quarvel::numtext {
 namespace {
@@ -26,11 +27,7 @@ namespace {
 using testing::BigInteger;
 using testing::Reference;
 
-#ifdef QUARVEL_SANITIZED
-constexpr int shrink = 10;
-#else
-constexpr int shrink = 1;
-#endif
+constexpr int shrink = quarvel::testing::sweep_shrink;
 
 // ---- The exponent estimate -------------------------------------------------------------------
 
