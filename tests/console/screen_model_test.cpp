@@ -312,7 +312,7 @@ TEST(Clear, BlanksInTheCurrentAttributeAndHomesTheCursor) {
 
 TEST(Cell, OutsideTheScreenIsAnInternalError) {
   const ScreenModel m;
-  for (const auto [row, column] : {std::pair{0, 1}, {1, 0}, {26, 1}, {1, 81}}) {
+  for (const auto& [row, column] : {std::pair{0, 1}, {1, 0}, {26, 1}, {1, 81}}) {
     try {
       (void)m.cell(row, column);
       ADD_FAILURE() << "cell " << row << "," << column << " was handed out";
