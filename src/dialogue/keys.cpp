@@ -22,24 +22,24 @@ std::string hex_name(int code) {
 
 std::string character_name(std::uint8_t code) {
   switch (code) {
-    case 3:
+    case control::ctrl_c:
       return "ctrl-c";
-    case 8:
+    case control::backspace:
       return "bs";
-    case 9:
+    case control::tab:
       return "tab";
-    case 13:
+    case control::enter:
       return "enter";
-    case 27:
+    case control::escape:
       return "esc";
-    case 32:
+    case ' ':
       return "space";
     case '<':
       return "lt";
     default:
       break;
   }
-  if (code > 32 && code < 127) return std::string(1, static_cast<char>(code));
+  if (code > ' ' && code < control::rubout) return std::string(1, static_cast<char>(code));
   return {};
 }
 
@@ -71,9 +71,8 @@ std::string key_name(Key key) {
   }
   if (is_function_key(key)) {
     static constexpr std::array<std::string_view, 4> prefix = {"", "shift-", "ctrl-", "alt-"};
-    const int n = (code - static_cast<int>(Key::function_first)) % 12 + 1;
     return bracketed(prefix[static_cast<std::size_t>(function_key_modifier(key))], "f",
-                     std::to_string(n));
+                     std::to_string(function_key_number(key)));
   }
   if (is_alt_key(key)) {
     const std::uint8_t byte = alt_key_byte(key);

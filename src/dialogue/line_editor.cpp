@@ -9,6 +9,8 @@ namespace {
 // Keys as plain numbers, so that one switch takes characters by their codes and extended keys.
 constexpr int code(Key key) noexcept { return static_cast<int>(key); }
 
+constexpr std::size_t tab_width = 8;
+
 bool is_letter_or_digit(char c) noexcept {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
@@ -17,7 +19,7 @@ bool is_letter_or_digit(char c) noexcept {
 bool is_typed_character(Key key) noexcept {
   if (!is_character(key)) return false;
   const std::uint8_t code = code_of(key);
-  return code >= 32 || is_kept_control_code(code);
+  return code >= ' ' || is_kept_control_code(code);
 }
 
 bool rings_bell(Key key) noexcept {
@@ -32,10 +34,10 @@ bool rings_bell(Key key) noexcept {
     case code(Key::shift_tab):
     case code(Key::ctrl_2):
     case code(Key::refused_character):
-    case 7:   // Ctrl-G
-    case 12:  // Ctrl-L
-    case 30:  // Ctrl-6
-    case 31:  // Ctrl-minus
+    case control::ctrl_g:
+    case control::ctrl_l:
+    case control::ctrl_6:
+    case control::ctrl_minus:
       return true;
     default:
       break;
@@ -91,15 +93,15 @@ void LineEditor::put(std::string_view characters) {
 
 void LineEditor::act(Key key) {
   switch (code(key)) {
-    case 13:  // Enter, Ctrl-M
+    case control::enter:
       move_screen_to(line_.size());
       result_ = EditResult::finished;
       return;
-    case 3:  // Ctrl-C
+    case control::ctrl_c:
     case code(Key::break_key):
       result_ = EditResult::break_requested;
       return;
-    case 8:  // Backspace, Ctrl-H
+    case control::backspace:
       if (line_.empty()) return;
       if (cursor_ == 0) {
         line_.erase(0, 1);
@@ -113,11 +115,11 @@ void LineEditor::act(Key key) {
       redraw();
       return;
     case code(Key::insert):
-    case 18:  // Ctrl-R
+    case control::ctrl_r:
       insert_mode_ = !insert_mode_;
       return;
-    case 9: {  // Tab, Ctrl-I
-      const std::string blanks(8 - cursor_ % 8, ' ');
+    case control::tab: {
+      const std::string blanks(tab_width - cursor_ % tab_width, ' ');
       if (typed_ahead_) {
         put(blanks);
       } else {
@@ -125,7 +127,7 @@ void LineEditor::act(Key key) {
       }
       return;
     }
-    case 20:  // Ctrl-T
+    case control::ctrl_t:
       screen_.toggle_function_key_line();
       return;
     default:
@@ -135,12 +137,12 @@ void LineEditor::act(Key key) {
   // The cursor moves and erase keys, after which insert mode is off.
   switch (code(key)) {
     case code(Key::left):
-    case 29:  // Ctrl-]
+    case control::ctrl_close_bracket:
       insert_mode_ = false;
       if (cursor_ > 0) --cursor_;
       break;
     case code(Key::right):
-    case 28:  // Ctrl-backslash
+    case control::ctrl_backslash:
       insert_mode_ = false;
       if (cursor_ == line_.size()) {
         put(" ");
@@ -149,41 +151,41 @@ void LineEditor::act(Key key) {
       ++cursor_;
       break;
     case code(Key::home):
-    case 11:  // Ctrl-K
+    case control::ctrl_k:
       insert_mode_ = false;
       cursor_ = 0;
       break;
     case code(Key::end):
-    case 14:  // Ctrl-N
+    case control::ctrl_n:
       insert_mode_ = false;
       cursor_ = line_.size();
       break;
     case code(Key::ctrl_left):
-    case 2:  // Ctrl-B
+    case control::ctrl_b:
       insert_mode_ = false;
       while (cursor_ > 0 && !is_letter_or_digit(line_[cursor_ - 1])) --cursor_;
       while (cursor_ > 0 && is_letter_or_digit(line_[cursor_ - 1])) --cursor_;
       break;
     case code(Key::ctrl_right):
-    case 6:  // Ctrl-F
+    case control::ctrl_f:
       insert_mode_ = false;
       while (cursor_ < line_.size() && is_letter_or_digit(line_[cursor_])) ++cursor_;
       while (cursor_ < line_.size() && !is_letter_or_digit(line_[cursor_])) ++cursor_;
       break;
     case code(Key::ctrl_end):
-    case 5:  // Ctrl-E
+    case control::ctrl_e:
       insert_mode_ = false;
       line_.erase(cursor_);
       redraw();
       return;
-    case 27:  // Esc
-    case 21:  // Ctrl-U
+    case control::escape:
+    case control::ctrl_u:
       insert_mode_ = false;
       line_.clear();
       cursor_ = 0;
       redraw();
       return;
-    case 10:  // Ctrl-J
+    case control::line_feed:
       insert_mode_ = false;
       return;
     default:

@@ -17,7 +17,7 @@ int main() {
     for (const dialogue::Key key : keys) {
       console.write_line(bytes + " -> " + dialogue::key_name(key));
       bytes.clear();
-      if (key == dialogue::character(3)) console.end_normally();
+      if (key == dialogue::character(dialogue::control::ctrl_c)) console.end_normally();
     }
     if (!decoder.pending() && !bytes.empty()) {
       console.write_line(bytes + " -> (dropped)");
