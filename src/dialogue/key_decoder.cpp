@@ -1,12 +1,14 @@
 #include "dialogue/detail/key_decoder.hpp"
 
+#include <optional>
+
 #include "console/pc_charset.hpp"
 
 namespace quarvel::dialogue {
 
 namespace {
 
-constexpr std::uint8_t escape = 0x1B;
+using control::escape;
 
 // Modifier bits as terminals encode them in a parameter (value - 1): Shift 1, Alt 2, Ctrl 4,
 // Meta 8 (taken as Alt).
@@ -14,6 +16,11 @@ constexpr int shift_bit = 1;
 constexpr int alt_bit = 2;
 constexpr int ctrl_bit = 4;
 constexpr int meta_bit = 8;
+
+// A sequence with more parameters than this is no key; the count stops there, and so does a
+// value, so that no run of digits or separators can overflow.
+constexpr std::size_t max_parameter_count = 16;
+constexpr int max_parameter_value = 10000;
 
 int modifier_bits(int parameter) noexcept { return parameter > 1 ? parameter - 1 : 0; }
 
@@ -55,84 +62,115 @@ Key modified_function_key(int n, int bits) noexcept {
   return function_key(n);
 }
 
-// The keys of "CSI n ~": 0 for a number no key sends. Sets shifted for rxvt's shifted function
-// keys, which have numbers of their own.
+// The keys of "CSI n ~" by their number n; a number that is not here is no key. The gaps among
+// the function keys are those of the terminal keyboards the numbers come from; rxvt gives its
+// shifted F3 to F10 numbers of their own.
 struct TildeKey {
-  Key key;
-  int function;  // 1 to 12 for a function key, else 0
-  bool shifted;
+  int number;
+  Key key;  // an editing key, or a function key unmodified or with Shift
 };
 
-TildeKey tilde_key(int number) noexcept {
-  switch (number) {
-    case 1:
-    case 7:
-      return {Key::home, 0, false};
-    case 2:
-      return {Key::insert, 0, false};
-    case 3:
-      return {Key::del, 0, false};
-    case 4:
-    case 8:
-      return {Key::end, 0, false};
-    case 5:
-      return {Key::page_up, 0, false};
-    case 6:
-      return {Key::page_down, 0, false};
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return {Key{}, number - 10, false};
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return {Key{}, number - 11, false};
-    case 23:
-    case 24:
-      return {Key{}, number - 12, false};
-    case 25:
-    case 26:
-      return {Key{}, number - 22, true};
-    case 28:
-    case 29:
-      return {Key{}, number - 23, true};
-    case 31:
-    case 32:
-    case 33:
-    case 34:
-      return {Key{}, number - 24, true};
+constexpr TildeKey tilde_keys[] = {
+    {1, Key::home},
+    {2, Key::insert},
+    {3, Key::del},
+    {4, Key::end},
+    {5, Key::page_up},
+    {6, Key::page_down},
+    {7, Key::home},
+    {8, Key::end},
+    {11, function_key(1)},
+    {12, function_key(2)},
+    {13, function_key(3)},
+    {14, function_key(4)},
+    {15, function_key(5)},
+    {17, function_key(6)},
+    {18, function_key(7)},
+    {19, function_key(8)},
+    {20, function_key(9)},
+    {21, function_key(10)},
+    {23, function_key(11)},
+    {24, function_key(12)},
+    {25, function_key(3, Modifier::shift)},
+    {26, function_key(4, Modifier::shift)},
+    {28, function_key(5, Modifier::shift)},
+    {29, function_key(6, Modifier::shift)},
+    {31, function_key(7, Modifier::shift)},
+    {32, function_key(8, Modifier::shift)},
+    {33, function_key(9, Modifier::shift)},
+    {34, function_key(10, Modifier::shift)},
+};
+
+std::optional<Key> tilde_key(int number) noexcept {
+  for (const TildeKey& t : tilde_keys) {
+    if (t.number == number) return t.key;
+  }
+  return std::nullopt;
+}
+
+// rxvt writes the modifier of a "CSI n ~" key as the final byte instead of a parameter.
+int tilde_final_bits(std::uint8_t final_byte, int modifier_parameter) noexcept {
+  switch (final_byte) {
+    case '^':
+      return ctrl_bit;
+    case '$':
+      return shift_bit;
+    case '@':
+      return ctrl_bit | shift_bit;
     default:
-      return {Key{}, 0, false};
+      return modifier_bits(modifier_parameter);
   }
 }
 
-// The final letters shared by CSI and SS3 for the cursor keys.
-bool letter_key(std::uint8_t final_byte, Key& key) noexcept {
+// The finals that mean the same after CSI and SS3: the cursor keys, Home and End by their letters,
+// and F1 to F4 by P to S.
+std::optional<Key> letter_key(std::uint8_t final_byte, int bits) noexcept {
   switch (final_byte) {
     case 'A':
-      key = Key::up;
-      return true;
+      return modified_editing_key(Key::up, bits);
     case 'B':
-      key = Key::down;
-      return true;
+      return modified_editing_key(Key::down, bits);
     case 'C':
-      key = Key::right;
-      return true;
+      return modified_editing_key(Key::right, bits);
     case 'D':
-      key = Key::left;
-      return true;
+      return modified_editing_key(Key::left, bits);
     case 'H':
-      key = Key::home;
-      return true;
+      return modified_editing_key(Key::home, bits);
     case 'F':
-      key = Key::end;
-      return true;
+      return modified_editing_key(Key::end, bits);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return modified_function_key(final_byte - 'P' + 1, bits);
     default:
-      return false;
+      return std::nullopt;
+  }
+}
+
+// rxvt's arrows with a modifier, by the lower-case letters: Shift after CSI, Ctrl after SS3.
+std::optional<Key> rxvt_arrow(std::uint8_t final_byte) noexcept {
+  static constexpr Key arrows[] = {Key::up, Key::down, Key::right, Key::left};
+  if (final_byte < 'a' || final_byte > 'd') return std::nullopt;
+  return arrows[final_byte - 'a'];
+}
+
+// The keypad in application mode sends its characters as SS3 and a letter; 0 for another final.
+std::uint8_t keypad_character(std::uint8_t final_byte) noexcept {
+  if (final_byte >= 'j' && final_byte <= 'y') {
+    return static_cast<std::uint8_t>("*+,-./0123456789"[final_byte - 'j']);
+  }
+  switch (final_byte) {
+    case 'M':
+      return control::enter;
+    case 'I':
+      return control::tab;
+    case 'X':
+      return '=';
+    case ' ':
+      return ' ';
+    default:
+      return 0;
   }
 }
 
@@ -145,13 +183,33 @@ void KeyDecoder::reset() noexcept {
   alt_ = false;
   csi_private_ = false;
   csi_intermediate_ = false;
-  csi_has_digits_ = false;
   params_ = {};
   param_count_ = 0;
   continuation_left_ = 0;
 }
 
 void KeyDecoder::emit(Key key, DecodedKeys& out) noexcept { out.push(key); }
+
+bool KeyDecoder::take_parameter_byte(std::uint8_t byte) noexcept {
+  const bool digit = byte >= '0' && byte <= '9';
+  if (!digit && byte != ';') return false;
+  if (param_count_ == 0) param_count_ = 1;
+  if (!digit) {
+    if (param_count_ < max_parameter_count) ++param_count_;
+  } else if (param_count_ <= params_.size()) {
+    int& p = params_[param_count_ - 1];
+    if (p < max_parameter_value) p = p * 10 + (byte - '0');
+  }
+  return true;
+}
+
+KeyDecoder::Parameters KeyDecoder::parameters() const noexcept {
+  return {param_count_, param_count_ >= 1 ? params_[0] : 0, param_count_ >= 2 ? params_[1] : 0};
+}
+
+bool KeyDecoder::bare_sequence() const noexcept {
+  return param_count_ == 0 && !csi_private_ && !csi_intermediate_;
+}
 
 DecodedKeys KeyDecoder::feed(std::uint8_t byte) noexcept {
   DecodedKeys out;
@@ -180,27 +238,17 @@ DecodedKeys KeyDecoder::feed(std::uint8_t byte) noexcept {
           emit(Key::alt_other, out);
         }
       } else {
-        const std::uint8_t key_byte = (byte == erase_ || byte == 8) ? 127 : byte;
-        emit(alt_ ? Key::alt_other : alt_key(key_byte), out);
+        // Alt-Backspace is one key whichever byte the terminal sends for Backspace.
+        const bool backspace = byte == erase_ || byte == control::backspace;
+        emit(alt_ ? Key::alt_other : alt_key(backspace ? control::rubout : byte), out);
         reset();
       }
       break;
 
     case State::csi:
-      if (byte == '[' && param_count_ == 0 && !csi_has_digits_ && !csi_private_ &&
-          !csi_intermediate_) {
+      if (take_parameter_byte(byte)) break;
+      if (byte == '[' && bare_sequence()) {
         state_ = State::csi_linux;
-      } else if (byte >= '0' && byte <= '9') {
-        if (param_count_ == 0) param_count_ = 1;
-        csi_has_digits_ = true;
-        if (param_count_ <= params_.size()) {
-          int& p = params_[param_count_ - 1];
-          if (p < 10000) p = p * 10 + (byte - '0');
-        }
-      } else if (byte == ';') {
-        if (param_count_ == 0) param_count_ = 1;
-        if (param_count_ < 16) ++param_count_;
-        csi_has_digits_ = true;
       } else if (byte >= 0x3A && byte <= 0x3F) {
         csi_private_ = true;
       } else if (byte == '$' || (byte >= 0x40 && byte <= 0x7E)) {
@@ -228,18 +276,8 @@ DecodedKeys KeyDecoder::feed(std::uint8_t byte) noexcept {
       break;
 
     case State::ss3:
-      if (byte >= '0' && byte <= '9') {
-        if (param_count_ == 0) param_count_ = 1;
-        csi_has_digits_ = true;
-        if (param_count_ <= params_.size()) {
-          int& p = params_[param_count_ - 1];
-          if (p < 10000) p = p * 10 + (byte - '0');
-        }
-      } else if (byte == ';') {
-        if (param_count_ == 0) param_count_ = 1;
-        if (param_count_ < 16) ++param_count_;
-        csi_has_digits_ = true;
-      } else if (byte >= 0x20 && byte <= 0x7E) {
+      if (take_parameter_byte(byte)) break;
+      if (byte >= 0x20 && byte <= 0x7E) {
         finish_ss3(byte, out);
       } else {
         reset();
@@ -268,7 +306,7 @@ DecodedKeys KeyDecoder::feed(std::uint8_t byte) noexcept {
         break;
       }
       const auto code = console::pc_code_of(code_point);
-      if (code && (*code >= 32 || is_kept_control_code(*code))) {
+      if (code && (*code >= ' ' || is_kept_control_code(*code))) {
         emit(character(*code), out);
       } else {
         // Symbols of the control codes that act as keys (Enter, Backspace and the like) are
@@ -282,14 +320,15 @@ DecodedKeys KeyDecoder::feed(std::uint8_t byte) noexcept {
 }
 
 void KeyDecoder::start_ground(std::uint8_t byte, DecodedKeys& out) noexcept {
-  const bool erase_is_control = erase_ < 32 || erase_ == 127;
+  const bool erase_is_control = erase_ < ' ' || erase_ == control::rubout;
   if (byte == escape) {
     state_ = State::escape;
     alt_ = false;
-  } else if (byte == 0) {
+  } else if (byte == control::ctrl_2) {
     emit(Key::ctrl_2, out);
-  } else if (byte == 8 || byte == 127 || (erase_is_control && byte == erase_)) {
-    emit(character(8), out);
+  } else if (byte == control::backspace || byte == control::rubout ||
+             (erase_is_control && byte == erase_)) {
+    emit(character(control::backspace), out);
   } else if (byte < 0x80) {
     emit(character(byte), out);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
@@ -318,75 +357,54 @@ void KeyDecoder::start_ground(std::uint8_t byte, DecodedKeys& out) noexcept {
 
 void KeyDecoder::finish_csi(std::uint8_t final_byte, DecodedKeys& out) noexcept {
   const bool unknown = csi_private_ || csi_intermediate_;
-  const std::size_t count = param_count_;
-  const int first = count >= 1 ? params_[0] : 0;
-  const int second = count >= 2 ? params_[1] : 0;
+  const Parameters p = parameters();
   const int extra_bits = alt_ ? alt_bit : 0;
-  const bool no_parameters = count == 0;
   reset();
-  if (unknown || count > 2) return;
+  if (unknown || p.count > 2) return;
 
-  Key key{};
   if (final_byte == '~' || final_byte == '^' || final_byte == '$' || final_byte == '@') {
-    if (final_byte != '~' && count > 1) return;
-    const TildeKey t = tilde_key(first);
-    if (t.function == 0 && t.key == Key{}) return;
-    int bits = extra_bits | (final_byte == '~' ? modifier_bits(second) : 0);
-    if (final_byte == '^') bits |= ctrl_bit;
-    if (final_byte == '$') bits |= shift_bit;
-    if (final_byte == '@') bits |= ctrl_bit | shift_bit;
-    if (t.shifted) bits |= shift_bit;
-    emit(t.function ? modified_function_key(t.function, bits) : modified_editing_key(t.key, bits),
-         out);
+    if (final_byte != '~' && p.count > 1) return;
+    const std::optional<Key> key = tilde_key(p.first);
+    if (!key) return;
+    int bits = extra_bits | tilde_final_bits(final_byte, p.second);
+    if (!is_function_key(*key)) {
+      emit(modified_editing_key(*key, bits), out);
+      return;
+    }
+    if (function_key_modifier(*key) == Modifier::shift) bits |= shift_bit;
+    emit(modified_function_key(function_key_number(*key), bits), out);
     return;
   }
   // Letters: "CSI 1;m X" with the modifier second, or an older "CSI m X".
-  const int bits = extra_bits | modifier_bits(count >= 2 ? second : first);
-  if (count >= 2 && first != 1) return;
-  if (letter_key(final_byte, key)) {
-    emit(modified_editing_key(key, bits), out);
-  } else if (final_byte >= 'P' && final_byte <= 'S') {
-    emit(modified_function_key(final_byte - 'P' + 1, bits), out);
+  if (p.count == 2 && p.first != 1) return;
+  if (const auto key = letter_key(final_byte, extra_bits | modifier_bits(p.last()))) {
+    emit(*key, out);
   } else if (final_byte == 'Z') {
     emit(extra_bits ? Key::alt_other : Key::shift_tab, out);
-  } else if (final_byte >= 'a' && final_byte <= 'd' && no_parameters) {
-    // rxvt's Shift with an arrow.
-    static constexpr Key arrows[] = {Key::up, Key::down, Key::right, Key::left};
-    emit(modified_editing_key(arrows[final_byte - 'a'], extra_bits | shift_bit), out);
+  } else if (const auto arrow = rxvt_arrow(final_byte); arrow && p.count == 0) {
+    emit(modified_editing_key(*arrow, extra_bits | shift_bit), out);
   }
   // Anything else (mouse reports, focus events, keypad begin) is dropped.
 }
 
 void KeyDecoder::finish_ss3(std::uint8_t final_byte, DecodedKeys& out) noexcept {
-  const std::size_t count = param_count_;
-  const int bits = (alt_ ? alt_bit : 0) | modifier_bits(count >= 1 ? params_[count - 1] : 0);
+  const Parameters p = parameters();
+  const int extra_bits = alt_ ? alt_bit : 0;
   reset();
-  if (count > 2) return;
-  Key key{};
-  if (letter_key(final_byte, key)) {
-    emit(modified_editing_key(key, bits), out);
-  } else if (final_byte >= 'P' && final_byte <= 'S') {
-    emit(modified_function_key(final_byte - 'P' + 1, bits), out);
-  } else if (final_byte >= 'a' && final_byte <= 'd') {
-    // rxvt's Ctrl with an arrow.
-    static constexpr Key arrows[] = {Key::up, Key::down, Key::right, Key::left};
-    emit(modified_editing_key(arrows[final_byte - 'a'], bits | ctrl_bit), out);
-  } else {
-    // The keypad in application mode sends its characters as SS3 and a letter.
-    std::uint8_t c = 0;
-    if (final_byte >= 'j' && final_byte <= 'y')
-      c = static_cast<std::uint8_t>("*+,-./0123456789"[final_byte - 'j']);
-    if (final_byte == 'M') c = 13;
-    if (final_byte == 'I') c = 9;
-    if (final_byte == 'X') c = '=';
-    if (final_byte == ' ') c = ' ';
-    if (c != 0) emit(bits & (alt_bit | meta_bit) ? alt_key(c) : character(c), out);
+  if (p.count > 2) return;
+  const int bits = extra_bits | modifier_bits(p.last());
+  if (const auto key = letter_key(final_byte, bits)) {
+    emit(*key, out);
+  } else if (const auto arrow = rxvt_arrow(final_byte)) {
+    emit(modified_editing_key(*arrow, bits | ctrl_bit), out);
+  } else if (const std::uint8_t c = keypad_character(final_byte); c != 0) {
+    emit(bits & (alt_bit | meta_bit) ? alt_key(c) : character(c), out);
   }
 }
 
 DecodedKeys KeyDecoder::wait_ran_out() noexcept {
   DecodedKeys out;
-  const bool bare = param_count_ == 0 && !csi_has_digits_ && !csi_private_ && !csi_intermediate_;
+  const bool bare = bare_sequence();
   const bool was_alt = alt_;
   const State state = state_;
   reset();

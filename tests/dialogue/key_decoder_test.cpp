@@ -140,7 +140,11 @@ TEST(KeyDecoder, RxvtForms) {
       {"\x1b[28~", "<shift-f5>"},
       {"\x1b[29~", "<shift-f6>"},
       {"\x1b[31~", "<shift-f7>"},
+      {"\x1b[32~", "<shift-f8>"},
+      {"\x1b[33~", "<shift-f9>"},
       {"\x1b[34~", "<shift-f10>"},
+      {"\x1b[25^", "<ctrl-f3>"},  // Ctrl with a shifted number: Ctrl counts
+      {"\x1b[33$", "<shift-f9>"},
       // Alt with a sequence is Esc before it.
       {"\x1b\x1b[A", "<alt-other>"},
       {"\x1b\x1bOD", "<alt-other>"},
@@ -261,6 +265,16 @@ TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
       {"\x1b[?1;2cb", "b"},
       {"\x1b[1;5;7Dc", "c"},
       {"\x1b[99~d", "d"},
+      // The numbers between the keys' numbers, and none at all.
+      {"\x1b[~p", "p"},
+      {"\x1b[9~q", "q"},
+      {"\x1b[10~r", "r"},
+      {"\x1b[16~s", "s"},
+      {"\x1b[22~t", "t"},
+      {"\x1b[27~u", "u"},
+      {"\x1b[30~v", "v"},
+      {"\x1b[35~w", "w"},
+      {"\x1b[0~x", "x"},
       {"\x1b[<0;1;2Me", "e"},
       {"\x1b[If", "f"},
       {"\x1b[27;5;9~g", "g"},
@@ -272,6 +286,7 @@ TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
       {"\x1b[1;5u", ""},
       {"\x1b[12345678901234567890~n", "n"},
       {"\x1b[;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;Ao", "o"},
+      {"\x1bO;;;;;;;;;;;;;;;;;;;;Py", "y"},
       // A control character breaks a sequence off and counts on its own.
       {"\x1b[1\r", "<enter>"},
       {"\x1b[\x1b[A", "<up>"},

@@ -46,7 +46,21 @@ class KeyDecoder {
  private:
   enum class State { ground, escape, csi, csi_linux, ss3, utf8 };
 
+  // The first two parameters of a CSI or SS3 sequence (0 where none is given) and their count.
+  struct Parameters {
+    std::size_t count;
+    int first;
+    int second;
+    // The one that carries the modifier in "1;m X" and "m X"; requires count <= 2.
+    int last() const noexcept { return count == 2 ? second : first; }
+  };
+
   void start_ground(std::uint8_t byte, DecodedKeys& out) noexcept;
+  // Digits and ';' of a CSI or SS3 sequence; false for any other byte.
+  bool take_parameter_byte(std::uint8_t byte) noexcept;
+  Parameters parameters() const noexcept;
+  // No parameter, private or intermediate byte yet: the sequence is only its introducer.
+  bool bare_sequence() const noexcept;
   void finish_csi(std::uint8_t final_byte, DecodedKeys& out) noexcept;
   void finish_ss3(std::uint8_t final_byte, DecodedKeys& out) noexcept;
   void emit(Key key, DecodedKeys& out) noexcept;
@@ -57,12 +71,10 @@ class KeyDecoder {
   bool alt_ = false;          // Esc Esc: Alt with the sequence that follows
   bool csi_private_ = false;  // a parameter byte outside digits and ';' (private or unknown)
   bool csi_intermediate_ = false;
-  bool csi_has_digits_ = false;
-  std::array<int, 4> params_{};
+  std::array<int, 4> params_{};  // values beyond the fourth are counted, not kept
   std::size_t param_count_ = 0;
   char32_t code_point_ = 0;
   int continuation_left_ = 0;
-  char32_t utf8_minimum_ = 0;  // below it the character was written in too many bytes
   std::uint8_t second_low_ = 0x80, second_high_ = 0xBF;  // range of the first continuation byte
   bool first_continuation_ = false;
 };
