@@ -1,0 +1,136 @@
+#include "support/pane_screen.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace quarvel::testing {
+
+namespace {
+
+std::vector<int> sgr_parameters(std::string_view text) {
+  std::vector<int> parameters(1, 0);
+  for (const char c : text) {
+    if (c == ';' || c == ':') {
+      parameters.push_back(0);
+    } else if (c >= '0' && c <= '9') {
+      parameters.back() = parameters.back() * 10 + (c - '0');
+    }
+  }
+  return parameters;
+}
+
+// An extended colour ("5;n" or "2;r;g;b" after 38 or 48) from parameter k on; moves k past it.
+int extended_colour(const std::vector<int>& p, std::size_t& k) {
+  if (k + 2 < p.size() && p[k + 1] == 5) {
+    k += 2;
+    return p[k];
+  }
+  if (k + 4 < p.size() && p[k + 1] == 2) {
+    k += 4;
+    return colour::rgb;
+  }
+  return colour::terminal_default;
+}
+
+void apply_sgr(const std::vector<int>& p, PaneCell& pen) {
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    const int v = p[k];
+    if (v == 0) {
+      pen = PaneCell{};
+    } else if (v == 1) {
+      pen.bold = true;
+    } else if (v == 4) {
+      pen.underline = true;
+    } else if (v == 5) {
+      pen.blink = true;
+    } else if (v == 7) {
+      pen.reverse = true;
+    } else if (v == 22) {
+      pen.bold = false;
+    } else if (v == 24) {
+      pen.underline = false;
+    } else if (v == 25) {
+      pen.blink = false;
+    } else if (v == 27) {
+      pen.reverse = false;
+    } else if (v >= 30 && v <= 37) {
+      pen.foreground = v - 30;
+    } else if (v == 38) {
+      pen.foreground = extended_colour(p, k);
+    } else if (v == 39) {
+      pen.foreground = colour::terminal_default;
+    } else if (v >= 40 && v <= 47) {
+      pen.background = v - 40;
+    } else if (v == 48) {
+      pen.background = extended_colour(p, k);
+    } else if (v == 49) {
+      pen.background = colour::terminal_default;
+    } else if (v >= 90 && v <= 97) {
+      pen.foreground = v - 90 + 8;
+    } else if (v >= 100 && v <= 107) {
+      pen.background = v - 100 + 8;
+    }
+  }
+}
+
+std::size_t utf8_length(unsigned char lead) noexcept {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+const PaneCell& PaneScreen::cell(int row, int column) const {
+  static const PaneCell blank;
+  if (row < 1 || row > rows()) throw std::out_of_range("no row " + std::to_string(row));
+  const auto& cells = rows_[static_cast<std::size_t>(row - 1)];
+  if (column < 1 || column > static_cast<int>(cells.size())) return blank;
+  return cells[static_cast<std::size_t>(column - 1)];
+}
+
+std::string PaneScreen::text(int row) const {
+  if (row < 1 || row > rows()) throw std::out_of_range("no row " + std::to_string(row));
+  std::string text;
+  for (const PaneCell& c : rows_[static_cast<std::size_t>(row - 1)]) text += c.character;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+int PaneScreen::find_row(std::string_view text, int from) const {
+  for (int row = from; row <= rows(); ++row) {
+    if (this->text(row) == text) return row;
+  }
+  return 0;
+}
+
+PaneScreen parse_capture(std::string_view captured) {
+  std::vector<std::vector<PaneCell>> rows;
+  std::vector<PaneCell> row;
+  PaneCell pen;
+  for (std::size_t i = 0; i < captured.size();) {
+    const auto c = static_cast<unsigned char>(captured[i]);
+    if (c == '\n') {
+      rows.push_back(std::move(row));
+      row.clear();
+      ++i;
+    } else if (c == 0x1B && i + 1 < captured.size() && captured[i + 1] == '[') {
+      const std::size_t end = captured.find('m', i + 2);
+      if (end == std::string_view::npos) break;
+      apply_sgr(sgr_parameters(captured.substr(i + 2, end - i - 2)), pen);
+      i = end + 1;
+    } else {
+      const std::size_t length = std::min(utf8_length(c), captured.size() - i);
+      PaneCell cell = pen;
+      cell.character = std::string(captured.substr(i, length));
+      row.push_back(std::move(cell));
+      i += length;
+    }
+  }
+  if (!row.empty()) rows.push_back(std::move(row));
+  return PaneScreen(std::move(rows));
+}
+
+}  // namespace quarvel::testing
