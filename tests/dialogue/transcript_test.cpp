@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pattern_digits.hpp"
 #include "program_runner.hpp"
+#include "program_texts.hpp"
 
 namespace quarvel::dialogue {
 namespace {
@@ -17,16 +17,10 @@ using testing::run_program;
 
 const std::string program = QUARVEL_PROGRAM;
 
-const std::string banner =
-    "This program converts decimal numbers (base 10) into OCTAL, HEXIDECIMAL\r\n"
-    "   and BINARY numbers.  Maximum value is 2,147,483,647.\r\n"
-    "\r\n"
-    "   Version 1.02  -  dated 7-27-1993\r\n"
-    "\r\n"
-    "\r\n";
+using testing::prompt;
 
-const std::string prompt = "Enter decimal number: ";
-const std::string ruler = " |   |   |   |   |   |   |   |   .   |   |   |   |   |   |   |   |\r\n";
+const std::string banner = testing::lines(testing::banner_rows);
+const std::string ruler_line = testing::ruler + "\r\n";
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
@@ -34,20 +28,16 @@ std::string blanks(std::size_t n) { return std::string(n, ' '); }
 const std::string worked_example =
     banner + prompt + "10\r\n" + "\r\n" + blanks(31) + "12.00000000000 octal\r\n" + blanks(32) +
     "A.00000000000 hexidecimal\r\n" + blanks(29) +
-    "1010.000000000000000000000000000000000 binary\r\n" + ruler + "\r\n\r\n" + prompt + "255\r\n" +
-    "\r\n" + blanks(30) + "377.00000000000 octal\r\n" + blanks(31) +
+    "1010.000000000000000000000000000000000 binary\r\n" + ruler_line + "\r\n\r\n" + prompt +
+    "255\r\n" + "\r\n" + blanks(30) + "377.00000000000 octal\r\n" + blanks(31) +
     "FF.00000000000 hexidecimal\r\n" + blanks(25) +
-    "11111111.000000000000000000000000000000000 binary\r\n" + ruler + "\r\n\r\n" + prompt + "0\r\n";
+    "11111111.000000000000000000000000000000000 binary\r\n" + ruler_line + "\r\n\r\n" + prompt +
+    "0\r\n";
 
-// The result block of a whole number, from its 32-bit pattern; every point in column 34.
+// The result block of a whole number: an empty line, the result lines and the ruler, two empty
+// lines.
 std::string whole_number_block(std::int32_t n) {
-  const auto pattern = static_cast<std::uint32_t>(n);
-  const std::string octal = testing::digits(pattern, 3), hexadecimal = testing::digits(pattern, 4),
-                    binary = testing::digits(pattern, 1);
-  return "\r\n" + blanks(33 - octal.size()) + octal + "." + std::string(11, '0') + " octal\r\n" +
-         blanks(33 - hexadecimal.size()) + hexadecimal + "." + std::string(11, '0') +
-         " hexidecimal\r\n" + blanks(33 - binary.size()) + binary + "." + std::string(33, '0') +
-         " binary\r\n" + ruler + "\r\n\r\n";
+  return "\r\n" + testing::lines(testing::whole_number_rows(n)) + "\r\n\r\n";
 }
 
 std::string error_stop_pattern(const std::string& message) {
@@ -129,10 +119,11 @@ TEST(Transcript, NumbersAccepted) {
         banner + prompt + c.typed + "\r\n" + whole_number_block(c.value) + prompt + "0\r\n");
   }
   // 10.25: the fraction digits of a quarter.
-  expect_output("10.25\n0\n",
-                banner + prompt + "10.25\r\n\r\n" + blanks(31) + "12.20000000000 octal\r\n" +
-                    blanks(32) + "A.40000000000 hexidecimal\r\n" + blanks(29) + "1010.01" +
-                    std::string(31, '0') + " binary\r\n" + ruler + "\r\n\r\n" + prompt + "0\r\n");
+  expect_output("10.25\n0\n", banner + prompt + "10.25\r\n\r\n" + blanks(31) +
+                                  "12.20000000000 octal\r\n" + blanks(32) +
+                                  "A.40000000000 hexidecimal\r\n" + blanks(29) + "1010.01" +
+                                  std::string(31, '0') + " binary\r\n" + ruler_line + "\r\n\r\n" +
+                                  prompt + "0\r\n");
 }
 
 TEST(Transcript, ControlBytes) {
