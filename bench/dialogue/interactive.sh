@@ -6,6 +6,7 @@
 # Usage: bench/dialogue/interactive.sh [--smoke]   Environment: QUARVEL (the program).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. tests/support/tmux_pane.sh
 
 smoke=0
 [ "${1:-}" = "--smoke" ] && smoke=1
@@ -14,70 +15,61 @@ typed=$([ $smoke = 1 ] && echo 10 || echo 40)
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 0; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quarvel-bytes-XXXXXX")
-socket=$work/socket
-t() { tmux -S "$socket" "$@"; }
-trap 't kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'pane_stop "$work"; rm -rf "$work"' EXIT
+pane_start "$work" 80 25 "$(pane_quote "$program")"
 
-cat > "$work/run.sh" <<WRAPPER
-while [ ! -e "$work/go" ]; do sleep 0.01; done
-"$program"
-exec sleep 100000
-WRAPPER
-t -f /dev/null new-session -d -x 80 -y 25 "sh '$work/run.sh'" \; set-option -g status off
-t pipe-pane -o -t 0 "cat >> '$work/raw'"
-touch "$work/go"
-
-raw_size() { stat -c %s "$work/raw" 2>/dev/null || echo 0; }
-# Waits until the pane shows the text, then until the output has been quiet for a moment.
-settle() {
-  local tries=0
-  until t capture-pane -p -t 0 | grep -qF -- "$1"; do
-    tries=$((tries + 1))
-    [ $tries -lt 500 ] || { echo "timed out waiting for: $1" >&2; exit 1; }
-    sleep 0.01
-  done
-  local before=-1 now
-  now=$(raw_size)
-  while [ "$now" != "$before" ]; do
-    before=$now
-    sleep 0.05
-    now=$(raw_size)
-  done
+prompt="Enter decimal number: "
+# Every update the program makes while it waits for keys ends by showing the cursor again, and
+# the raw output may lag behind the screen: an update is measured once the screen shows its text
+# and the output has grown past the last measure and ends so.
+settled() {
+  pane_shows "$work" "$1" && [ "$(pane_raw_size "$work")" -gt "$2" ] &&
+    pane_raw_ends_with "$work" '\033[?25h'
 }
+settle() { pane_wait "$1" settled "$1" "$2"; }
+# The prompt's row once the line is erased: nothing after the prompt.
+erased() { pane_screen "$work" | grep -qx -- "${prompt% } *"; }
 
-settle "Enter decimal number:"
-start_bytes=$(raw_size)
+settle "${prompt% }" 0
+start_bytes=$(pane_raw_size "$work")
 
 line=""
-before=$(raw_size)
+before=$start_bytes
+last=$before
 for ((i = 0; i < typed; i++)); do
   digit=$((i % 10))
-  t send-keys -t 0 "$digit"
+  "$work/tmux" send-keys "$digit"
   line+=$digit
-  settle "Enter decimal number: $line"
+  settle "$prompt$line" "$last"
+  last=$(pane_raw_size "$work")
 done
-per_char=$(( ($(raw_size) - before) ))
+per_char=$((last - before))
 
-t send-keys -t 0 Home IC
-settle "Enter decimal number: $line"
-before=$(raw_size)
+"$work/tmux" send-keys Home IC
+# Home and Ins change nothing on the screen but the cursor: the last of it is the block cursor.
+pane_wait "the block cursor" pane_raw_ends_with "$work" '\033[1 q'
+before=$(pane_raw_size "$work")
+last=$before
 inserted=""
 for ((i = 0; i < typed / 4; i++)); do
-  t send-keys -t 0 7
+  "$work/tmux" send-keys 7
   inserted+=7
-  settle "Enter decimal number: $inserted$line"
+  settle "$prompt$inserted$line" "$last"
+  last=$(pane_raw_size "$work")
 done
-per_insert=$(( $(raw_size) - before ))
+per_insert=$((last - before))
 inserts=$((typed / 4))
 
-t send-keys -t 0 Escape
-sleep 0.1
-t send-keys -t 0 "1" "2" "3" "4" "5"
-settle "Enter decimal number: 12345"
-before=$(raw_size)
-t send-keys -t 0 Enter
-settle "11000000111001.000000000000000000000000000000000 binary"
-block=$(( $(raw_size) - before ))
+# Esc alone, and the next keys only once the line shows erased: with them it would be Alt.
+"$work/tmux" send-keys Escape
+pane_wait "the line erased" erased
+before=$(pane_raw_size "$work")
+"$work/tmux" send-keys "1" "2" "3" "4" "5"
+settle "${prompt}12345" "$before"
+before=$(pane_raw_size "$work")
+"$work/tmux" send-keys Enter
+settle "11000000111001.000000000000000000000000000000000 binary" "$before"
+block=$(($(pane_raw_size "$work") - before))
 
 awk -v s="$start_bytes" -v c="$per_char" -v n="$typed" -v i="$per_insert" -v m="$inserts" \
     -v b="$block" 'BEGIN {
