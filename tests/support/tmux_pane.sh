@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The shell side of the tmux pane harness, for scripts that drive a program on a terminal (the
 # benchmarks); support/tmux_pane.hpp is the C++ side and opens its panes with pane_start too.
 # Source it. Each pane has a private tmux server whose socket and files lie in a folder of the
@@ -5,11 +6,12 @@
 #
 #   pane_start FOLDER COLUMNS ROWS COMMAND  runs COMMAND (a shell command line) in a new pane of
 #                                           that size, under pane_run.sh
+#   pane_quote TEXT                         TEXT in single quotes, for a COMMAND
 #   FOLDER/tmux ARGUMENTS...                a tmux command to the pane's own server
 #   pane_screen FOLDER                      the pane's text, one line per row
 #   pane_shows FOLDER TEXT                  succeeds when some row holds TEXT
 #   pane_raw_size FOLDER                    bytes the program has sent to the terminal so far
-#   pane_raw_ends_with FOLDER BYTES         succeeds when they end with BYTES (printf escapes)
+#   pane_raw_ends_with FOLDER BYTES         succeeds when they end with BYTES (\033 for Esc)
 #   pane_wait WHAT COMMAND...               runs COMMAND until it succeeds; fails, saying WHAT it
 #                                           waited for, after ten seconds
 #   pane_stop FOLDER                        kills the pane's server
@@ -46,8 +48,8 @@ pane_raw_size() { stat -c %s "$1/raw" 2>/dev/null || echo 0; }
 
 pane_raw_ends_with() {
   local expected
-  expected=$(printf "$2" | od -An -tx1)
-  [ "$(tail -c "$(printf "$2" | wc -c)" "$1/raw" 2>/dev/null | od -An -tx1)" = "$expected" ]
+  expected=$(printf '%b' "$2" | od -An -tx1)
+  [ "$(tail -c "$(printf '%b' "$2" | wc -c)" "$1/raw" 2>/dev/null | od -An -tx1)" = "$expected" ]
 }
 
 pane_wait() {
