@@ -48,14 +48,6 @@ class Pane : public ::testing::Test {
   void keys(const std::string& literal) { pane().type(literal); }
   bool row_reads(int row, const std::string& text) { return pane().wait_for_row(row, text); }
 
-  // The key wait discards what is typed during its first moments: the key goes only once the
-  // driver waits for it, and the driver must not have ended before.
-  void end_key_wait(const std::string& key) {
-    ASSERT_TRUE(pane().wait_until_waiting_for_input()) << "no key wait";
-    EXPECT_FALSE(pane().exit_status().has_value()) << "ended before the key";
-    keys(key);
-  }
-
   std::optional<TmuxPane> pane_;
 };
 
@@ -125,7 +117,7 @@ TEST_F(Pane, ErrorStopWaitsForAKeyAndRestoresTheTerminal) {
   EXPECT_EQ(s.text(7), "Overflow in module QUARVEL  at address 1234:ABCD");
   EXPECT_EQ(s.text(8), "");
   EXPECT_FALSE(pane().exit_status().has_value()) << "ended before the key";
-  end_key_wait("x");
+  ASSERT_TRUE(pane().keys_once_waiting({"x"})) << "no key wait, or it ended before the key";
   EXPECT_EQ(pane().wait_for_exit(), 0);
   EXPECT_EQ(pane().modes_after(), pane().modes_before());
   s = screen();
@@ -147,7 +139,7 @@ TEST_F(Pane, BreakStopWritesBehindTheTypedText) {
   keys("b");
   EXPECT_TRUE(row_reads(7, "Hit any key to return to system"));
   EXPECT_EQ(screen().text(6), prompt + "12*Break*");
-  end_key_wait("q");
+  ASSERT_TRUE(pane().keys_once_waiting({"q"})) << "no key wait, or it ended before the key";
   EXPECT_EQ(pane().wait_for_exit(), 0);
   EXPECT_EQ(pane().modes_after(), pane().modes_before());
 }
@@ -197,7 +189,7 @@ TEST_F(Pane, ShowsRowsOneToTwentyFourAt80x24) {
   keys("e");
   ASSERT_TRUE(row_reads(24, "Hit any key to return to system"));
   EXPECT_EQ(screen().text(22), "Overflow in module QUARVEL  at address 1234:ABCD");
-  end_key_wait("x");
+  ASSERT_TRUE(pane().keys_once_waiting({"x"})) << "no key wait, or it ended before the key";
   EXPECT_EQ(pane().wait_for_exit(), 0);
   EXPECT_EQ(pane().modes_after(), pane().modes_before());
 }

@@ -66,14 +66,6 @@ void enter_line(const TmuxPane& pane, const std::string& text, int prompts_after
       << text;
 }
 
-// The key wait discards what is typed during its first moments: the key goes only once the
-// program waits for it, and the program must not have ended before.
-void end_key_wait(const TmuxPane& pane, const std::string& key) {
-  ASSERT_TRUE(pane.wait_until_waiting_for_input()) << "no key wait";
-  EXPECT_FALSE(pane.exit_status().has_value()) << "ended before the key";
-  pane.keys({key});
-}
-
 void expect_colour(const PaneScreen& s, int row, int first, int last, int foreground,
                    const char* what) {
   for (int column = first; column <= last; ++column) {
@@ -158,7 +150,7 @@ TEST_P(Pane, BreakAfterTypingAndAfterHome) {
     pane.keys({"C-c"});
     ASSERT_TRUE(pane.wait_for_row(8, hit_any_key)) << c.row;
     EXPECT_EQ(pane.screen().text(7), c.row);
-    end_key_wait(pane, "x");
+    ASSERT_TRUE(pane.keys_once_waiting({"x"})) << "no key wait, or it ended before the key";
     EXPECT_EQ(pane.wait_for_exit(), 0);
     EXPECT_EQ(pane.modes_after(), modes);
     EXPECT_EQ(pane.screen().text(7), c.row) << "the screen keeps its content";
@@ -178,7 +170,7 @@ TEST_P(Pane, OverflowStop) {
       s.text(9), std::regex("Overflow in module QUARVEL  at address [0-9A-F]{4}:[0-9A-F]{4}")))
       << s.text(9);
   EXPECT_EQ(s.text(10), "");
-  end_key_wait(pane, "Enter");
+  ASSERT_TRUE(pane.keys_once_waiting({"Enter"})) << "no key wait, or it ended before the key";
   EXPECT_EQ(pane.wait_for_exit(), 0);
 }
 

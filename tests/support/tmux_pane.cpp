@@ -159,6 +159,12 @@ bool TmuxPane::wait_until_waiting_for_input() const {
   return waits_for_input();
 }
 
+bool TmuxPane::keys_once_waiting(const std::vector<std::string>& names) const {
+  if (!wait_until_waiting_for_input()) return false;
+  keys(names);
+  return true;
+}
+
 int TmuxPane::program_pid() const {
   if (!wait_until([&] { return !file("pid").empty(); })) return 0;
   return std::stoi(file("pid"));

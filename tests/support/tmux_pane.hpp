@@ -78,6 +78,10 @@ class TmuxPane {
   // /proc/<pid>/syscall shows): it waits for a key, and whatever pause came before is over.
   bool waits_for_input() const;
   bool wait_until_waiting_for_input() const;
+  // Sends the keys once the program waits for input; sends nothing and returns false when it
+  // ends first or never waits. The key that ends a key wait goes so, as the wait discards what
+  // is typed during its first moments.
+  bool keys_once_waiting(const std::vector<std::string>& names) const;
 
   // The program's process id, once it has started (0 if it did not within the deadline).
   int program_pid() const;
