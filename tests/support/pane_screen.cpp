@@ -33,43 +33,43 @@ int extended_colour(const std::vector<int>& p, std::size_t& k) {
   return colour::terminal_default;
 }
 
+// The attributes SGR sets and clears, by the codes that do it.
+struct Attribute {
+  int on;
+  int off;
+  bool PaneCell::*flag;
+};
+
+constexpr Attribute attributes[] = {
+    {1, 22, &PaneCell::bold},
+    {4, 24, &PaneCell::underline},
+    {5, 25, &PaneCell::blink},
+    {7, 27, &PaneCell::reverse},
+};
+
 void apply_sgr(const std::vector<int>& p, PaneCell& pen) {
   for (std::size_t k = 0; k < p.size(); ++k) {
     const int v = p[k];
     if (v == 0) {
       pen = PaneCell{};
-    } else if (v == 1) {
-      pen.bold = true;
-    } else if (v == 4) {
-      pen.underline = true;
-    } else if (v == 5) {
-      pen.blink = true;
-    } else if (v == 7) {
-      pen.reverse = true;
-    } else if (v == 22) {
-      pen.bold = false;
-    } else if (v == 24) {
-      pen.underline = false;
-    } else if (v == 25) {
-      pen.blink = false;
-    } else if (v == 27) {
-      pen.reverse = false;
-    } else if (v >= 30 && v <= 37) {
-      pen.foreground = v - 30;
-    } else if (v == 38) {
-      pen.foreground = extended_colour(p, k);
-    } else if (v == 39) {
-      pen.foreground = colour::terminal_default;
-    } else if (v >= 40 && v <= 47) {
-      pen.background = v - 40;
-    } else if (v == 48) {
-      pen.background = extended_colour(p, k);
-    } else if (v == 49) {
-      pen.background = colour::terminal_default;
-    } else if (v >= 90 && v <= 97) {
-      pen.foreground = v - 90 + 8;
-    } else if (v >= 100 && v <= 107) {
-      pen.background = v - 100 + 8;
+      continue;
+    }
+    for (const Attribute& a : attributes) {
+      if (v == a.on) pen.*a.flag = true;
+      if (v == a.off) pen.*a.flag = false;
+    }
+    // A background's code is its foreground's code and ten.
+    const bool background = (v >= 40 && v <= 49) || (v >= 100 && v <= 107);
+    int& target = background ? pen.background : pen.foreground;
+    const int code = background ? v - 10 : v;
+    if (code >= 30 && code <= 37) {
+      target = code - 30;
+    } else if (code >= 90 && code <= 97) {
+      target = code - 90 + 8;
+    } else if (code == 38) {
+      target = extended_colour(p, k);
+    } else if (code == 39) {
+      target = colour::terminal_default;
     }
   }
 }

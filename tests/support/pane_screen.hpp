@@ -5,7 +5,9 @@
 // 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, and the bright ones 8 to 15 in the same order
 // (colour:: below names them). SGR 30-37 and 40-47 read as 0 to 7, 90-97 and 100-107 as 8 to 15,
 // "38;5;n" and "48;5;n" as n; -1 is the terminal's own colour and -2 one given as RGB.
-// These are not the PC's colour numbers: the PC's yellow (14) shows as bright yellow (11).
+// These are not the PC's colour numbers: the PC's yellow (14) shows as bright yellow (11). Bold
+// is an attribute of its own and leaves the number alone, also where a terminal shows bold
+// colours bright (as the Linux console does with SGR 1 and 30-37).
 #pragma once
 
 #include <string>
