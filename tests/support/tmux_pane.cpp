@@ -22,11 +22,16 @@ std::string first_line(const std::string& text) { return text.substr(0, text.fin
 std::string command_line(const std::vector<std::string>& command, const PaneOptions& options) {
   std::string line;
   if (!options.environment.empty()) {
-    line = "env";
+    // env takes its removals before the first setting.
+    std::string removals, settings;
     for (const std::string& entry : options.environment) {
-      line +=
-          entry.starts_with('-') ? " -u " + shell_quote(entry.substr(1)) : " " + shell_quote(entry);
+      if (entry.starts_with('-')) {
+        removals += " -u " + shell_quote(entry.substr(1));
+      } else {
+        settings += " " + shell_quote(entry);
+      }
     }
+    line = "env" + removals + settings;
   }
   for (const std::string& word : command) line += (line.empty() ? "" : " ") + shell_quote(word);
   if (!options.redirections.empty()) line += " " + options.redirections;

@@ -30,7 +30,8 @@ struct PaneOptions {
   int columns = 80;
   int rows = 25;
   // The program's environment on top of the pane's (the test's own, with TERM=tmux-256color as
-  // tmux sets it and LC_ALL=C.UTF-8): "NAME=value" sets a variable, "-NAME" removes it.
+  // tmux sets it and LC_ALL=C.UTF-8): "NAME=value" sets a variable, "-NAME" removes it (removals
+  // come first).
   std::vector<std::string> environment{};
   // Shell redirections for the program, such as "> out" or "< keys"; a relative name is in the
   // pane's folder.
