@@ -1,57 +1,97 @@
 # Set-up commands for a fresh clone:  make run  (build and start the program)
 #                                     make test (build and run every test)
-# In CI (CI=true) warnings are errors.
-JOBS  ?= $(shell nproc)
+# In CI (CI=true) warnings are errors. Every build kind is a preset of CMakePresets.json; the
+# targets here only pick one. A target that needs packages the machine lacks installs them first
+# (scripts/install-dependencies.sh, Debian and Ubuntu).
+JOBS   ?= $(shell nproc)
+PREFIX ?= /usr/local
 WERROR := $(if $(filter true 1 yes,$(CI)),ON,OFF)
 CMAKE_FLAGS = -DQUARVEL_WERROR=$(WERROR)
+# Make's own "Entering directory" lines would only hide the compiler's messages.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run test test-sanitize test-aarch64 fuzz fuzz-smoke bench bench-smoke bench-batch format format-check clean
+# $(call configure,PRESET): configure quietly; CMake's own warnings and errors still show.
+configure = cmake --preset $(1) $(CMAKE_FLAGS) >/dev/null
+# $(call build_and_test,PRESET)
+define build_and_test
+	@$(call configure,$(1))
+	cmake --build --preset $(1) -j $(JOBS)
+	ctest --preset $(1) -j $(JOBS)
+endef
+dependencies = bash scripts/install-dependencies.sh
+
+.PHONY: all build run test test-sanitize test-aarch64 test-s390x fuzz fuzz-smoke bench \
+        bench-smoke release install package format format-check clean
 
 all: build
 
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
-	cmake --build build -j $(JOBS)
+	@$(call configure,default)
+	cmake --build --preset default -j $(JOBS)
 
-run: build
-	./build/quarvel
+# Only the program, and only the compiler's messages: the build's progress lines go nowhere.
+run:
+	@$(call configure,default)
+	@cmake --build --preset default -j $(JOBS) --target quarvel >/dev/null
+	@./build/quarvel
 
-test: build
-	ctest --test-dir build --output-on-failure --no-tests=error --timeout 600 -j $(JOBS)
+test:
+	@$(dependencies) test
+	$(call build_and_test,default)
 
 # Address and undefined-behaviour sanitizers over the whole test suite.
 test-sanitize:
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUARVEL_SANITIZE=ON -DQUARVEL_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
-	cmake --build build-sanitize -j $(JOBS)
-	ctest --test-dir build-sanitize --output-on-failure --no-tests=error --timeout 600 -j $(JOBS)
+	@$(dependencies) test
+	$(call build_and_test,sanitize)
 
-# The number-text tests built for aarch64 (a 128-bit long double) and run under qemu-user.
+# The number-text tests built for aarch64 (a 128-bit long double) and for s390x (big-endian),
+# run under qemu-user.
 test-aarch64:
-	bash scripts/test-aarch64.sh
+	@$(dependencies) aarch64
+	$(call build_and_test,aarch64)
+
+test-s390x:
+	@$(dependencies) s390x
+	$(call build_and_test,s390x)
 
 # libFuzzer targets, built with clang; fuzz-smoke runs each for a short while.
 fuzz:
-	bash scripts/fuzz.sh 60
+	@$(dependencies) fuzz
+	JOBS=$(JOBS) bash scripts/fuzz.sh 60
 
 fuzz-smoke:
-	bash scripts/fuzz.sh 10
+	@$(dependencies) fuzz
+	JOBS=$(JOBS) bash scripts/fuzz.sh 10
 
-bench:
-	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUARVEL_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
-	cmake --build build-release -j $(JOBS)
+# The release build: what is installed and packaged, and the benchmarks.
+release:
+	@$(call configure,release)
+	cmake --build --preset release -j $(JOBS)
+
+bench: release
+	@$(dependencies) bench
 	bash scripts/bench.sh
 
-bench-smoke:
-	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUARVEL_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
-	cmake --build build-release -j $(JOBS)
+bench-smoke: release
+	@$(dependencies) bench
 	bash scripts/bench.sh --smoke
+
+# make install [PREFIX=/usr/local] [DESTDIR=/staging/root]
+install: release
+	DESTDIR="$(DESTDIR)" cmake --install build-release --prefix "$(PREFIX)"
+
+# build-release/quarvel_<version>_<architecture>.deb
+package: release
+	@$(dependencies) package
+	cd build-release && cpack -G DEB
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 # Fails on any file that clang-format would change.
 format-check:
+	@$(dependencies) format
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	rm -rf build build-sanitize build-release build-fuzz build-aarch64
+	rm -rf build build-sanitize build-release build-fuzz build-aarch64 build-s390x

@@ -2,13 +2,12 @@
 # Builds every fuzz target with clang and libFuzzer and runs each for the given number of seconds,
 # starting from its checked-in corpus (fuzz/<layer>/<name>_corpus). New inputs go to a temporary
 # folder, never into the work tree. clang 16 is the first whose front end gives the standard
-# library's std::source_location what it needs.
+# library's std::source_location what it needs (the fuzz preset names it; FUZZ_CXX overrides).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=${FUZZ_CXX:-clang++-16} -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUARVEL_FUZZ=ON -DQUARVEL_TESTS=OFF -DQUARVEL_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)"
+cmake --preset fuzz ${FUZZ_CXX:+-DCMAKE_CXX_COMPILER="$FUZZ_CXX"} >/dev/null
+cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 for source in fuzz/*/*.cpp; do
