@@ -1,12 +1,11 @@
-#include <cstdint>
 #include <new>
 #include <source_location>
 #include <string_view>
 
 #include "console/console.hpp"
 #include "convert/convert.hpp"
-#include "convert/text_ops.hpp"
 #include "dialogue/detail/number_entry.hpp"
+#include "dialogue/detail/result_block.hpp"
 #include "dialogue/dialogue.hpp"
 #include "errors/run_time_error.hpp"
 
@@ -25,22 +24,8 @@ constexpr std::string_view banner[] = {
 
 constexpr std::string_view prompt = "Enter decimal number: ";
 
-// Marks every fourth binary column; its "." stands under the points, in column 34.
-constexpr std::string_view ruler =
-    " |   |   |   |   |   |   |   |   .   |   |   |   |   |   |   |   |";
-
-// The last whole digit of every result line stands in this column, the point after it.
-constexpr int alignment_column = 33;
-
 constexpr int prompt_foreground = 15, prompt_background = 0;
 constexpr int result_foreground = 14, result_background = 0, result_border = 3;
-
-void write_result_line(console::Console& console, std::string_view text, int whole_length,
-                       std::string_view label) {
-  console.write_text(convert::join(
-      convert::blank_text(static_cast<std::int16_t>(alignment_column - whole_length)), text));
-  console.write_line(label);
-}
 
 [[noreturn]] void run(console::Console& console) {
   const convert::DigitTables tables = convert::make_digit_tables();
@@ -59,10 +44,7 @@ void write_result_line(console::Console& console, std::string_view text, int who
     const convert::RadixResult result = convert::convert_number(number, tables);
     console.write_line("");
     console.set_colours(result_foreground, result_background, result_border);
-    write_result_line(console, result.octal, result.octal_whole_length, " octal");
-    write_result_line(console, result.hexadecimal, result.hexadecimal_whole_length, " hexidecimal");
-    write_result_line(console, result.binary, result.binary_whole_length, " binary");
-    console.write_line(ruler);
+    write_result_block(console, result);
     console.write_line("");
     console.write_line("");
     console.set_colours(prompt_foreground, prompt_background);
