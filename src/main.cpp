@@ -1,3 +1,3 @@
 #include "dialogue/dialogue.hpp"
 
-int main() { return quarvel::dialogue::main_loop(); }
+int main(int argc, char* argv[]) { return quarvel::dialogue::run_program(argc, argv); }
