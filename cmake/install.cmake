@@ -14,13 +14,13 @@ set(CPACK_PACKAGE_NAME quarvel)
 set(CPACK_PACKAGE_VENDOR "quarvel developers")
 set(CPACK_PACKAGE_CONTACT "quarvel developers <quarvel@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-# Debian's form: the one-line summary, then the long description indented by one blank.
+# The summary is the package's one-line description; CPack puts this text under it as the long
+# description, indenting it as Debian wants.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${PROJECT_DESCRIPTION}
- quarvel shows decimal numbers in octal, hexadecimal and binary, fraction digits
- included, on an 80 by 25 colour text screen with its own line editor, or writes
- the conversions of numbers given as arguments to standard output. Every digit
- follows exact decimal number-text rules, the same on every machine.")
+    "quarvel shows decimal numbers in octal, hexadecimal and binary, fraction digits
+included, on an 80 by 25 colour text screen with its own line editor, or writes
+the conversions of numbers given as arguments to standard output. Every digit
+follows exact decimal number-text rules, the same on every machine.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # quarvel_<version>_<architecture>.deb
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -25,6 +25,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
 summary=$(field Description | head -n 1)
 [ -n "$summary" ] && [ ${#summary} -le 80 ] || fail "Description: $summary"
+# The long description: lines of one leading blank each, not the summary once more.
+long=$(field Description | tail -n +2)
+[ -n "$long" ] && ! grep -qv '^ [^ ]' <<<"$long" && [ "$(head -n 1 <<<"$long")" != " $summary" ] ||
+  fail $'Description:\n'"$(field Description)"
 depends=$(field Depends)
 for library in libc6 libstdc++6; do
   [[ ", $depends" == *", $library "* || ", $depends," == *", $library,"* ]] ||
