@@ -64,6 +64,7 @@ ArgumentResult convert_argument(std::string_view text, const convert::DigitTable
     out.message += refused;
     return out;
   }
+  // Zero, which ends the dialogue, is converted like any other number here: all its digits are 0.
   try {
     out.result = convert::convert_number(reading.value, tables);
     out.converted = true;

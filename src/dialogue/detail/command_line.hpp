@@ -1,6 +1,7 @@
 // The command line: which options were given, and which arguments are numbers.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,10 @@
 #include "console/standard_streams.hpp"
 
 namespace quarvel::dialogue {
+
+// Each number argument is read as number entry reads a typed line, which holds at most this
+// many characters; a longer argument is refused rather than cut short.
+inline constexpr std::size_t max_argument_length = 255;
 
 struct CommandLine {
   enum class Action { dialogue, help, version, numbers, usage_error };
@@ -27,9 +32,5 @@ CommandLine read_command_line(std::span<const std::string_view> arguments);
 // 1 when a number was refused or its conversion raised a run-time error (the others are still
 // converted); 2 for a usage error. The dialogue action runs the main loop, which does not return.
 int run_command_line(const CommandLine& command_line, console::StandardStreams& streams);
-
-// Each number argument is read as number entry reads a typed line, which holds at most this
-// many characters; a longer argument is refused rather than cut short.
-inline constexpr std::size_t max_argument_length = 255;
 
 }  // namespace quarvel::dialogue
