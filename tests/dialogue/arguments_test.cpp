@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "argument_runner.hpp"
-#include "pattern_digits.hpp"
+#include "program_texts.hpp"
 
 namespace quarvel::dialogue {
 namespace {
