@@ -1,3 +1,7 @@
+#include "console/console.hpp"
 #include "dialogue/dialogue.hpp"
 
-int main(int argc, char* argv[]) { return quarvel::dialogue::run_program(argc, argv); }
+int main(int argc, char* argv[]) {
+  quarvel::console::open_closed_standard_descriptors();
+  return quarvel::dialogue::run_program(argc, argv);
+}

@@ -30,6 +30,12 @@ struct Devices {
   int output_fd = 1;
 };
 
+// Called first thing in main, before anything opens a file or a pipe: each of standard input,
+// output and error that is closed is opened on /dev/null, so that none of the program's own
+// descriptors can take its place. Each is opened for reading only: a closed input reads as an
+// empty one, and writes to a closed output or error still fail (EBADF), as they did.
+void open_closed_standard_descriptors() noexcept;
+
 // One per run. Deciding which device is what happens once, in the constructor: the input is the
 // keyboard when it is a terminal, the output is the screen when it is a terminal; when the output
 // is redirected the plain stream goes to it and the screen is shown on the input's terminal, if
