@@ -1,0 +1,65 @@
+#include "console/detail/stream_writer.hpp"
+
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/detail/signals.hpp"
+#include "console/detail/write_out.hpp"
+
+namespace quarvel::console::detail {
+
+void end_after_failed_write(int error) {
+  if (error == EPIPE) die_by_signal(SIGPIPE);
+  std::string message = "quarvel: write error: ";
+  message += std::strerror(error);
+  message += '\n';
+  std::string_view rest = message;
+  // Standard error may have failed as well; the status still tells.
+  write_out(2, rest, -1, Deadline::never());
+  std::exit(1);
+}
+
+StreamWriter::StreamWriter(int fd, std::string_view line_end, std::size_t flush_size)
+    : fd_(fd), line_end_(line_end), flush_size_(flush_size) {}
+
+bool StreamWriter::put(std::string_view bytes) {
+  held_ += bytes;
+  return held_.size() < flush_size_ || flush();
+}
+
+bool StreamWriter::flush() {
+  if (held_.empty()) return true;
+  std::string_view rest = held_;
+  const WriteResult result = write_out(fd_, rest, wake_fd_, give_up_at_);
+  held_.erase(0, held_.size() - rest.size());
+  switch (result.kind) {
+    case WriteResult::Kind::written:
+      return true;
+    case WriteResult::Kind::out_of_time:
+      held_.clear();
+      return true;
+    case WriteResult::Kind::woken:
+      return false;
+    case WriteResult::Kind::failed:
+      break;
+  }
+  held_.clear();
+  if (before_failure_end_) {
+    const auto hook = std::move(before_failure_end_);
+    before_failure_end_ = nullptr;
+    hook();
+  }
+  end_after_failed_write(result.error);
+}
+
+void StreamWriter::flush_quietly() noexcept {
+  if (held_.empty()) return;
+  std::string_view rest = held_;
+  write_out(fd_, rest, -1, give_up_at_);
+  held_.clear();
+}
+
+}  // namespace quarvel::console::detail

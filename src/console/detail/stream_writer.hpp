@@ -1,0 +1,71 @@
+// Plain bytes for a file, a pipe or a FIFO: held until a flush or a full buffer and then written
+// whole, and what a failed write does to the process:
+//   - EPIPE, the reader went away: the process ends at once and quietly, killed by SIGPIPE with
+//     its default action (status 141 to a shell), as a filter whose reader left is expected to;
+//   - any other error (ENOSPC, EBADF, EIO, ...): "quarvel: write error: <strerror text>" and a
+//     line feed on standard error, then exit status 1.
+// The exit status 0 of the program's stops is never reached with output lost.
+//
+// It stands on its own (a command line can use it as it is):
+//   StreamWriter out(1, "\n");
+//   out.put("text");
+//   out.put_line_end();
+//   out.flush();  // returns only when everything was written
+// The console adds the signal wake-up, its terminal's hand-back before a failure ends the
+// process, and a time to give up by once a signal has ended the run.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/detail/deadline.hpp"
+
+namespace quarvel::console::detail {
+
+// Ends the process for a write that failed with `error` (an errno value), as above.
+[[noreturn]] void end_after_failed_write(int error);
+
+class StreamWriter {
+ public:
+  static constexpr std::size_t default_flush_size = 64 * 1024;
+
+  // `line_end`: the bytes put_line_end writes ("\r\n" on the console's plain stream).
+  StreamWriter(int fd, std::string_view line_end, std::size_t flush_size = default_flush_size);
+
+  // A descriptor that, once readable, makes a waiting put or flush return false with the rest
+  // still held (the console's signal wake-up). -1, the default: nothing but the output.
+  void wake_on(int fd) noexcept { wake_fd_ = fd; }
+  // Run once, just before a failed write ends the process.
+  void before_failure_end(std::function<void()> hook) { before_failure_end_ = std::move(hook); }
+  // From now on, what a stalled reader has not taken by then is dropped.
+  void give_up_at(Deadline deadline) noexcept { give_up_at_ = deadline; }
+
+  // Hold bytes; once flush_size or more are held they are written out, as flush.
+  bool put(std::string_view bytes);
+  bool put_line_end() { return put(line_end_); }
+
+  // Writes out everything held: true when it is written (or dropped at the give-up time), false
+  // when the wake-up came first. A failed write does not return.
+  bool flush();
+
+  // The last write of a run that ends for another reason (a signal, a lost terminal): wake-ups
+  // are not watched, and a failure or the give-up time only drops the rest.
+  void flush_quietly() noexcept;
+
+  void discard() noexcept { held_.clear(); }
+  bool empty() const noexcept { return held_.empty(); }
+  int fd() const noexcept { return fd_; }
+
+ private:
+  int fd_;
+  std::string line_end_;
+  std::size_t flush_size_;
+  std::string held_;
+  int wake_fd_ = -1;
+  Deadline give_up_at_;
+  std::function<void()> before_failure_end_;
+};
+
+}  // namespace quarvel::console::detail

@@ -1,0 +1,187 @@
+// The buffered writer of the plain stream, on its own: what reaches the descriptor and when, and
+// what a failed write does to the process.
+#include "console/detail/stream_writer.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace quarvel::console::detail {
+namespace {
+
+// A pipe read by the test when it wants to.
+struct Pipe {
+  Pipe() {
+    if (::pipe2(fds, O_CLOEXEC) != 0) std::abort();
+  }
+  ~Pipe() {
+    close_reader();
+    ::close(fds[1]);
+  }
+  void close_reader() {
+    if (fds[0] >= 0) ::close(fds[0]);
+    fds[0] = -1;
+  }
+  std::string take() {
+    std::string out;
+    char buffer[65536];
+    pollfd p{fds[0], POLLIN, 0};
+    while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
+      const auto n = ::read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+  int reader() const { return fds[0]; }
+  int writer() const { return fds[1]; }
+  int fds[2] = {-1, -1};
+};
+
+TEST(StreamWriter, HoldsBytesUntilAFlushOrAFullBuffer) {
+  Pipe pipe;
+  StreamWriter out(pipe.writer(), "\n", 16);
+  EXPECT_TRUE(out.put("abc"));
+  EXPECT_TRUE(out.put_line_end());
+  EXPECT_EQ(pipe.take(), "") << "nothing before the flush";
+  EXPECT_FALSE(out.empty());
+  EXPECT_TRUE(out.flush());
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(pipe.take(), "abc\n");
+  EXPECT_TRUE(out.put("0123456789abcde"));
+  EXPECT_EQ(pipe.take(), "");
+  EXPECT_TRUE(out.put("f"));
+  EXPECT_EQ(pipe.take(), "0123456789abcdef") << "written out once 16 bytes are held";
+}
+
+TEST(StreamWriter, TheLineEndIsItsOwn) {
+  for (const std::string line_end : {"\n", "\r\n"}) {
+    Pipe pipe;
+    StreamWriter out(pipe.writer(), line_end);
+    out.put("one");
+    out.put_line_end();
+    out.put_line_end();
+    out.flush();
+    EXPECT_EQ(pipe.take(), "one" + line_end + line_end);
+  }
+}
+
+TEST(StreamWriter, AWakeUpKeepsTheRestAndALaterFlushWritesItInOrder) {
+  Pipe pipe;
+  Pipe wake;
+  const auto capacity = static_cast<std::size_t>(::fcntl(pipe.writer(), F_GETPIPE_SZ));
+  std::string data;
+  for (std::size_t i = 0; i < 3 * capacity; ++i) data.push_back(static_cast<char>('a' + i % 23));
+  StreamWriter out(pipe.writer(), "\n", data.size() + 1);
+  out.wake_on(wake.reader());
+  out.put(data);
+  ASSERT_EQ(::write(wake.writer(), "!", 1), 1);
+  EXPECT_FALSE(out.flush());
+  EXPECT_FALSE(out.empty());
+  EXPECT_EQ(pipe.take(), "") << "woken before anything was written";
+  // Now a reader that keeps up: every byte arrives once, in order.
+  wake.take();
+  std::string arrived;
+  std::thread reader([&] {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe.reader(), buffer, sizeof buffer)) > 0;) {
+      arrived.append(buffer, static_cast<std::size_t>(n));
+    }
+  });
+  EXPECT_TRUE(out.flush());
+  ::close(pipe.fds[1]);
+  pipe.fds[1] = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  reader.join();
+  EXPECT_EQ(arrived, data);
+}
+
+TEST(StreamWriter, AtTheGiveUpTimeTheRestIsDropped) {
+  Pipe pipe;
+  const auto capacity = static_cast<std::size_t>(::fcntl(pipe.writer(), F_GETPIPE_SZ));
+  StreamWriter out(pipe.writer(), "\n", 10 * capacity);
+  out.put(std::string(2 * capacity, 'x'));
+  out.give_up_at(Deadline::after(30));
+  EXPECT_TRUE(out.flush());
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(pipe.take().size(), capacity) << "what the pipe took stays taken";
+}
+
+TEST(StreamWriter, AQuietFlushIgnoresFailuresAndStalls) {
+  std::signal(SIGPIPE, SIG_IGN);
+  {
+    Pipe pipe;
+    pipe.close_reader();
+    StreamWriter out(pipe.writer(), "\n");
+    out.put("lost");
+    out.flush_quietly();
+    EXPECT_TRUE(out.empty()) << "no reader: dropped, and the process goes on";
+  }
+  {
+    Pipe pipe;
+    const auto capacity = static_cast<std::size_t>(::fcntl(pipe.writer(), F_GETPIPE_SZ));
+    StreamWriter out(pipe.writer(), "\n", 10 * capacity);
+    out.put(std::string(2 * capacity, 'y'));
+    out.give_up_at(Deadline::after(30));
+    out.flush_quietly();
+    EXPECT_TRUE(out.empty());
+  }
+  std::signal(SIGPIPE, SIG_DFL);
+}
+
+// What a failed write does: the process ends, and a shell sees why.
+TEST(StreamWriterFailure, EveryKindOfFailureEndsTheProcess) {
+  EXPECT_EXIT(
+      {
+        StreamWriter out(::open("/dev/full", O_WRONLY), "\n");
+        out.put("numbers");
+        out.flush();
+        std::_Exit(3);  // not reached
+      },
+      ::testing::ExitedWithCode(1), "^quarvel: write error: No space left on device\n$");
+  EXPECT_EXIT(
+      {
+        StreamWriter out(::open("/dev/null", O_RDONLY), "\n");
+        out.put("numbers");
+        out.flush();
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(1), "^quarvel: write error: Bad file descriptor\n$");
+  // The reader went away: quietly, by SIGPIPE, also when SIGPIPE was ignored (as the console
+  // has it while it runs).
+  for (const bool ignored : {false, true}) {
+    EXPECT_EXIT(
+        {
+          if (ignored) std::signal(SIGPIPE, SIG_IGN);
+          int fds[2];
+          if (::pipe(fds) != 0) std::_Exit(4);
+          ::close(fds[0]);
+          StreamWriter out(fds[1], "\n");
+          out.put("numbers");
+          out.flush();
+          std::_Exit(3);
+        },
+        ::testing::KilledBySignal(SIGPIPE), "^$")
+        << ignored;
+  }
+}
+
+TEST(StreamWriterFailure, TheHookRunsBeforeTheMessage) {
+  EXPECT_EXIT(
+      {
+        StreamWriter out(::open("/dev/full", O_WRONLY), "\n", 4);
+        out.before_failure_end([] { [[maybe_unused]] const auto n = ::write(2, "hook\n", 5); });
+        out.put("more than four");  // a full buffer is written out, and fails
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(1), "^hook\nquarvel: write error: No space left on device\n$");
+}
+
+}  // namespace
+}  // namespace quarvel::console::detail

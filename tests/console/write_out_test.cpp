@@ -1,0 +1,139 @@
+// Writing without sitting in write(): a reader that does not read keeps the writer in poll, where
+// the wake-up and the deadline reach it; failures come back with their errno.
+#include "console/detail/write_out.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+
+namespace quarvel::console::detail {
+namespace {
+
+using Kind = WriteResult::Kind;
+
+// A pipe whose reader does not read; both ends closed at the end.
+struct StalledPipe {
+  StalledPipe() {
+    if (::pipe2(fds, O_CLOEXEC) != 0) std::abort();
+    capacity = static_cast<std::size_t>(::fcntl(fds[0], F_GETPIPE_SZ));
+  }
+  ~StalledPipe() {
+    ::close(fds[0]);
+    ::close(fds[1]);
+  }
+  std::size_t held() const {
+    int n = 0;
+    ::ioctl(fds[0], FIONREAD, &n);
+    return static_cast<std::size_t>(n);
+  }
+  int fds[2] = {-1, -1};
+  std::size_t capacity = 0;
+};
+
+// SIGPIPE ignored while a test writes into a pipe without a reader, as the console has it.
+struct IgnoredSigpipe {
+  IgnoredSigpipe() { previous = std::signal(SIGPIPE, SIG_IGN); }
+  ~IgnoredSigpipe() { std::signal(SIGPIPE, previous); }
+  void (*previous)(int) = nullptr;
+};
+
+TEST(WriteOut, AStalledReaderEndsTheWaitAtTheDeadlineWithWhatItTook) {
+  StalledPipe pipe;
+  const std::string data(pipe.capacity * 4, 'x');
+  std::string_view rest = data;
+  const WriteResult result = write_out(pipe.fds[1], rest, -1, Deadline::after(50));
+  EXPECT_EQ(result.kind, Kind::out_of_time);
+  EXPECT_EQ(pipe.held(), pipe.capacity);
+  EXPECT_EQ(rest.size(), data.size() - pipe.capacity) << "what was written left the front";
+}
+
+TEST(WriteOut, TheWakeUpEndsTheWaitOfAStalledWriter) {
+  StalledPipe pipe;
+  StalledPipe wake;
+  const std::string data(pipe.capacity * 4, 'x');
+  std::string_view rest = data;
+  // The wake-up comes from another process once the writer can go no further.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    for (int i = 0; i < 10'000 && pipe.held() < pipe.capacity; ++i) ::usleep(1000);
+    [[maybe_unused]] const auto n = ::write(wake.fds[1], "!", 1);
+    ::_exit(0);
+  }
+  const WriteResult result = write_out(pipe.fds[1], rest, wake.fds[0], Deadline::after(20'000));
+  EXPECT_EQ(result.kind, Kind::woken);
+  EXPECT_EQ(rest.size(), data.size() - pipe.held());
+  ::waitpid(child, nullptr, 0);
+}
+
+TEST(WriteOut, AReadableWakeUpComesBeforeAnyWrite) {
+  StalledPipe pipe;
+  StalledPipe wake;
+  ASSERT_EQ(::write(wake.fds[1], "!", 1), 1);
+  std::string_view rest = "abc";
+  EXPECT_EQ(write_out(pipe.fds[1], rest, wake.fds[0], Deadline::never()).kind, Kind::woken);
+  EXPECT_EQ(rest, "abc");
+  EXPECT_EQ(pipe.held(), 0u);
+}
+
+TEST(WriteOut, EverythingWhenTheReaderKeepsUp) {
+  char name[] = "/tmp/write-out-XXXXXX";
+  const int file = ::mkstemp(name);
+  ASSERT_GE(file, 0);
+  std::string data;
+  for (int i = 0; i < 300'000; ++i) data.push_back(static_cast<char>('a' + i % 26));
+  std::string_view rest = data;
+  EXPECT_EQ(write_out(file, rest, -1, Deadline::never()).kind, Kind::written);
+  EXPECT_TRUE(rest.empty());
+  std::string back(data.size(), '\0');
+  EXPECT_EQ(::pread(file, back.data(), back.size(), 0), static_cast<ssize_t>(data.size()));
+  EXPECT_EQ(back, data);
+  ::close(file);
+  ::unlink(name);
+}
+
+TEST(WriteOut, FailuresComeBackWithTheirError) {
+  const IgnoredSigpipe ignored;
+  struct Case {
+    const char* name;
+    int (*open_output)();
+    int error;
+  };
+  const Case cases[] = {
+      {"/dev/full", [] { return ::open("/dev/full", O_WRONLY | O_CLOEXEC); }, ENOSPC},
+      {"a pipe without a reader",
+       [] {
+         int fds[2];
+         if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+         ::close(fds[0]);
+         return fds[1];
+       },
+       EPIPE},
+      {"a descriptor open only for reading",
+       [] { return ::open("/dev/null", O_RDONLY | O_CLOEXEC); }, EBADF},
+  };
+  for (const Case& c : cases) {
+    const int fd = c.open_output();
+    ASSERT_GE(fd, 0) << c.name;
+    std::string_view rest = "some output";
+    const WriteResult result = write_out(fd, rest, -1, Deadline::never());
+    EXPECT_EQ(result.kind, Kind::failed) << c.name;
+    EXPECT_EQ(result.error, c.error) << c.name;
+    ::close(fd);
+  }
+  // A descriptor that is not open at all.
+  const int closed = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ::close(closed);
+  std::string_view rest = "x";
+  const WriteResult result = write_out(closed, rest, -1, Deadline::never());
+  EXPECT_EQ(result.kind, Kind::failed);
+  EXPECT_EQ(result.error, EBADF);
+}
+
+}  // namespace
+}  // namespace quarvel::console::detail
