@@ -1,61 +1,29 @@
 #include "console/console.hpp"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
-#include <vector>
 
-#include "console/detail/renderer.hpp"
+#include "console/detail/deadline.hpp"
+#include "console/detail/input_queue.hpp"
+#include "console/detail/plain_stream.hpp"
 #include "console/detail/signals.hpp"
+#include "console/detail/terminal.hpp"
 
 namespace quarvel::console {
 
 namespace {
 
-constexpr std::size_t read_size = 64 * 1024;
-constexpr std::size_t stream_flush_size = 64 * 1024;
+using detail::Deadline;
+using End = detail::Terminal::End;
+using Shown = detail::Terminal::Shown;
+
 constexpr std::string_view line_end_bytes = "\r\n";
-constexpr long key_wait_pause_ns = 150'000'000;
-
-bool same_terminal(int a, int b) {
-  struct stat sa {};
-  struct stat sb {};
-  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) &&
-         S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev;
-}
-
-bool set_modes(int fd, const termios& modes) {
-  while (::tcsetattr(fd, TCSANOW, &modes) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
-}
-
-// Raw keys: no signals from the keyboard, no CR to LF, no flow control, no echo, byte by byte.
-termios raw_modes(termios modes) {
-  modes.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | ECHO);
-  modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-  return modes;
-}
-
-// A screen whose keys come from elsewhere must not echo what is typed at it.
-termios quiet_modes(termios modes) {
-  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  return modes;
-}
+constexpr int key_wait_pause_ms = 150;
 
 void append_hex4(std::string& out, std::uint16_t value) {
   static constexpr char hex_digits[] = "0123456789ABCDEF";
@@ -75,72 +43,77 @@ void append_hex4(std::string& out, std::uint16_t value) {
 
 }  // namespace
 
-struct Console::State {
-  int input_fd = 0;
-  int output_fd = 1;
-  bool keyboard_terminal = false;
-  bool output_terminal = false;
-  int screen_fd = -1;  // where the screen is shown; -1 when nowhere
-  bool screen_fd_owned = false;
+// The parts and how they meet: every wait (for input, for a reader of the output) also watches
+// the signal wake-up; every end goes through the terminal's one shut_down.
+struct Console::Parts {
+  explicit Parts(Devices devices)
+      : output_fd(devices.output_fd),
+        terminal(devices.input_fd, devices.output_fd),
+        stream(devices.output_fd),
+        input(devices.input_fd, terminal.keyboard_is_terminal()) {}
 
-  bool keyboard_modes_saved = false;
-  termios keyboard_saved{};
-  bool screen_modes_saved = false;  // the screen's terminal when it is not the keyboard's
-  termios screen_saved{};
-
+  int output_fd;
+  detail::Terminal terminal;
+  detail::PlainStream stream;
+  detail::InputQueue input;
   ScreenModel model;
-  detail::Renderer renderer;
-  detail::CursorLook look = detail::CursorLook::hidden;
-  std::string screen_out;
-  int pending_bells = 0;
+  bool stopping = false;           // a stop is under way: a break no longer cuts in
+  bool break_from_signal = false;  // the break came as SIGINT, not as a key
+  bool grace_started = false;
 
-  std::string stream_out;
-  int stream_column = 1;
+  bool stream_output() const noexcept { return !terminal.output_is_terminal(); }
+  bool interactive() const noexcept {
+    return terminal.keyboard_is_terminal() && terminal.output_is_terminal();
+  }
+  End keyboard_lost() const noexcept {
+    return terminal.screen_is_keyboard() ? End::screen_lost : End::keyboard_lost;
+  }
 
-  std::vector<std::uint8_t> input;
-  std::size_t input_next = 0;
-  bool input_ended = false;
-  bool break_pending = false;
+  void start() {
+    const auto fail = [this] {
+      terminal.give_back_modes();
+      input.stop_watching_signals();
+      startup_failure(output_fd, "Error during run-time initialization");
+    };
+    if (!terminal.save_modes()) fail();
+    if (!input.watch_signals()) fail();
+    if (!terminal.take_modes()) fail();
+    terminal.wake_on(input.wake_fd());
+    stream.writer().wake_on(input.wake_fd());
+    stream.writer().before_failure_end([this] {
+      terminal.shut_down(End::output_failed, model);
+      release();
+    });
+    Shown shown = terminal.hide_cursor_at_start();
+    for (; shown == Shown::woken; shown = terminal.write_held()) after_write_wake();
+    if (shown == Shown::lost) end_for_lost_terminal(End::screen_lost);
+  }
 
-  bool ending = false;  // the terminal is being put back; failures are no longer acted on
-
-  bool stream() const noexcept { return !output_terminal; }
+  // The signal handling goes; nothing may watch its wake-up any more.
+  void release() noexcept {
+    input.stop_watching_signals();
+    terminal.wake_on(-1);
+    stream.writer().wake_on(-1);
+  }
 
   // ---- Writing ----
 
-  // Returns false when the device is gone.
-  static bool write_all(int fd, std::string_view data) {
-    while (!data.empty()) {
-      const auto n = ::write(fd, data.data(), data.size());
-      if (n > 0) {
-        data.remove_prefix(static_cast<std::size_t>(n));
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        pollfd p{fd, POLLOUT, 0};
-        ::poll(&p, 1, -1);
-      } else {
-        return false;
+  void flush_screen() {
+    for (;;) {
+      switch (terminal.show(model)) {
+        case Shown::done:
+          return;
+        case Shown::lost:
+          end_for_lost_terminal(End::screen_lost);
+        case Shown::woken:
+          after_write_wake();
+          break;
       }
     }
-    return true;
-  }
-
-  void flush_screen() {
-    if (screen_fd < 0) return;
-    renderer.update(model, look, screen_out);
-    screen_out.append(static_cast<std::size_t>(pending_bells), '\a');
-    pending_bells = 0;
-    const bool written = write_all(screen_fd, screen_out);
-    screen_out.clear();
-    if (!written) device_gone(Gone::screen);
   }
 
   void flush_stream() {
-    if (stream_out.empty()) return;
-    const bool written = write_all(output_fd, stream_out);
-    stream_out.clear();
-    if (!written) device_gone(Gone::stream);
+    while (!stream.writer().flush()) after_write_wake();
   }
 
   void flush() {
@@ -148,419 +121,313 @@ struct Console::State {
     flush_stream();
   }
 
-  void stream_text(std::string_view text) {
-    if (needs_line_end_before(stream_column, text.size())) stream_line_end();
-    stream_out += text;
-    advance_stream_column(text.size());
-    if (stream_out.size() >= stream_flush_size) flush_stream();
-  }
-
-  // The stream never wraps, so its column only grows until a line end; far beyond the row it
-  // no longer matters by how much.
-  void advance_stream_column(std::size_t length) {
-    const auto room = static_cast<std::size_t>(1 << 20);
-    stream_column = static_cast<int>(std::min<std::size_t>(
-        static_cast<std::size_t>(stream_column) + std::min(length, room), room));
-  }
-
-  void stream_line_end() {
-    stream_out += line_end_bytes;
-    stream_column = 1;
+  // `done` is what a write to the stream returned: false when a signal stopped it.
+  void stream_written(bool done) {
+    if (!done) flush_stream();
   }
 
   // Stop messages: bytes on the plain stream, character by character through the screen
   // otherwise, so that the screen and what the terminal shows stay the same.
   void plain_text(std::string_view text) {
-    if (stream()) {
-      stream_out += text;
-      advance_stream_column(text.size());
+    if (stream_output()) {
+      stream_written(stream.write_plain(text));
     } else {
       for (const char c : text) model.write_character(static_cast<std::uint8_t>(c));
     }
   }
 
   void plain_line_end() {
-    if (stream()) {
-      stream_line_end();
+    if (stream_output()) {
+      stream_written(stream.line_end());
     } else {
       model.line_end();
     }
   }
 
-  // ---- Terminal modes ----
-
-  void take_modes() {
-    if (keyboard_modes_saved) set_modes(input_fd, raw_modes(keyboard_saved));
-    if (screen_modes_saved) set_modes(screen_fd, quiet_modes(screen_saved));
-  }
-
-  void give_back_modes() {
-    if (keyboard_modes_saved) set_modes(input_fd, keyboard_saved);
-    if (screen_modes_saved) set_modes(screen_fd, screen_saved);
-  }
-
-  detail::TerminalSize terminal_size() const {
-    winsize ws{};
-    if (screen_fd >= 0 && ::ioctl(screen_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 &&
-        ws.ws_col > 0) {
-      return {ws.ws_row, ws.ws_col};
-    }
-    return {};
-  }
-
-  // Puts the terminal back for the shell: the screen keeps its cells, the cursor is shown where
-  // the output left it, colours and cursor shape are the terminal's own, the modes as they were.
-  void hand_back_terminal(bool screen_usable) {
-    if (screen_fd >= 0 && screen_usable) {
-      renderer.hand_back(model, screen_out);
-      write_all(screen_fd, screen_out);
-      screen_out.clear();
-    }
-    give_back_modes();
-  }
-
-  void release() {
-    detail::remove_signal_handlers();
-    if (screen_fd_owned) ::close(screen_fd);
-    screen_fd = -1;
-    screen_fd_owned = false;
-  }
-
-  // A terminal or output that went away ends the program quietly: nothing more is written where
-  // it failed, the rest is put back as far as it can be.
-  enum class Gone { screen, stream, keyboard };
-
-  [[noreturn]] void device_gone(Gone what) {
-    if (!ending) {
-      ending = true;
-      if (what != Gone::stream) write_all(output_fd, stream_out);
-      stream_out.clear();
-      hand_back_terminal(/*screen_usable=*/what != Gone::screen);
-    }
-    release();
-    std::exit(0);
-  }
-
   // ---- Signals ----
 
+  // A write waited for its reader and a signal came: the ones that end the run act at once; the
+  // others wait for the next safe place (a wait for input), where the screen is not half sent.
+  void after_write_wake() {
+    const detail::ArrivedSignals& arrived = input.take_signals();
+    if (arrived.terminate != 0) end_by_signal(arrived.terminate);
+    if (!stopping && input.break_pending()) {
+      input.drop_break();
+      break_from_signal = true;
+      break_stop();
+    }
+  }
+
   void act_on_signals() {
-    for (auto arrived = detail::take_arrived_signals(); arrived.any();
-         arrived = detail::take_arrived_signals()) {
-      if (arrived.terminate != 0) {
-        ending = true;
-        if (screen_fd >= 0) {
-          renderer.update(model, detail::CursorLook::hidden, screen_out);
-          write_all(screen_fd, screen_out);
-          screen_out.clear();
-        }
-        write_all(output_fd, stream_out);
-        hand_back_terminal(true);
-        release();
-        detail::die_by_signal(arrived.terminate);
-      }
-      if (arrived.interrupt) break_pending = true;
+    for (;;) {
+      detail::ArrivedSignals& arrived = input.take_signals();
+      if (arrived.terminate != 0) end_by_signal(arrived.terminate);
       if (arrived.suspend) {
-        if (screen_fd >= 0) {
-          renderer.update(model, detail::CursorLook::hidden, screen_out);
-        }
-        hand_back_terminal(true);
+        arrived.suspend = false;
+        terminal.hand_back_for_suspend(model);
         detail::stop_as_suspended();
         arrived.resumed = true;
       }
-      if (arrived.resumed) take_modes();
-      if (arrived.resumed || arrived.resize) {
-        renderer.invalidate(terminal_size());
-        flush_screen();
+      if (arrived.resumed) {
+        arrived.resumed = false;
+        terminal.take_modes();
+        arrived.resize = true;
       }
+      if (!arrived.resize) return;
+      arrived.resize = false;
+      terminal.invalidate();
+      flush_screen();
     }
+  }
+
+  // What the reader of an output has not taken by now plus the grace is dropped.
+  void start_grace() noexcept {
+    if (grace_started) return;
+    grace_started = true;
+    const Deadline give_up_at = Deadline::after(detail::ending_grace_ms);
+    terminal.give_up_at(give_up_at);
+    stream.writer().give_up_at(give_up_at);
   }
 
   // ---- Reading ----
 
-  bool event_ready() const noexcept {
-    return break_pending || input_next < input.size() || input_ended;
-  }
-
-  void read_some() {
-    if (input_next >= input.size()) {
-      input.clear();
-      input_next = 0;
-    }
-    const std::size_t old_size = input.size();
-    input.resize(old_size + read_size);
-    const auto n = ::read(input_fd, input.data() + old_size, read_size);
-    input.resize(old_size + (n > 0 ? static_cast<std::size_t>(n) : 0));
-    if (n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))) return;
-    // The keyboard's terminal hung up: end quietly. Redirected input simply ends.
-    if (keyboard_terminal) {
-      device_gone(same_terminal(input_fd, screen_fd) ? Gone::screen : Gone::keyboard);
-    }
-    input_ended = true;
-  }
-
-  // Waits up to `milliseconds` (forever when negative) until an event can be had.
-  bool wait_for_event(int milliseconds) {
-    timespec start{};
-    ::clock_gettime(CLOCK_MONOTONIC, &start);
+  // Waits until the deadline for an event that can be had.
+  bool wait_for_event(Deadline deadline) {
     for (;;) {
       act_on_signals();
-      if (event_ready()) return true;
-      int timeout = -1;
-      if (milliseconds >= 0) {
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const long long elapsed =
-            (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1'000'000LL;
-        if (elapsed >= milliseconds) return false;
-        timeout = static_cast<int>(milliseconds - elapsed);
-      }
-      pollfd fds[2] = {{input_fd, POLLIN, 0}, {detail::signal_wake_fd(), POLLIN, 0}};
-      const int ready = ::poll(fds, 2, timeout);
-      if (ready < 0 && errno != EINTR) {
-        input_ended = true;
-      } else if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        read_some();
+      if (input.event_ready()) return true;
+      if (deadline.passed()) return false;
+      switch (input.wait(deadline)) {
+        case detail::InputQueue::Waited::timed_out:
+          return false;
+        case detail::InputQueue::Waited::lost:
+          end_for_lost_terminal(keyboard_lost());
+        case detail::InputQueue::Waited::progress:
+          break;
       }
     }
   }
 
-  InputEvent next_event() {
-    if (break_pending) {
-      break_pending = false;
-      return {InputEvent::Kind::break_request, 0};
-    }
-    if (input_next < input.size()) return {InputEvent::Kind::byte, input[input_next++]};
-    return {InputEvent::Kind::end_of_input, 0};
-  }
-
-  void discard_typed_ahead() {
-    if (!keyboard_terminal) return;
-    input.clear();
-    input_next = 0;
-    ::tcflush(input_fd, TCIFLUSH);
+  InputEvent next_event() noexcept {
+    const InputEvent event = input.next_event();
+    if (event.kind == InputEvent::Kind::break_request) break_from_signal = true;
+    return event;
   }
 
   // ---- Ends ----
 
+  // Every key typed before it goes; the one key read goes with all its bytes, and whatever is
+  // typed after it stays for the shell.
   void key_wait() {
     plain_line_end();
     plain_text("Hit any key to return to system");
     flush();
-    timespec pause{0, key_wait_pause_ns};
-    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    const Deadline pause_over = Deadline::after(key_wait_pause_ms);
+    while (!pause_over.passed()) {
+      pollfd wake{input.wake_fd(), POLLIN, 0};
+      ::poll(&wake, 1, pause_over.poll_timeout());
+      act_on_signals();
     }
-    discard_typed_ahead();
+    input.discard_typed_ahead();
+    input.drop_break();
     flush();
-    wait_for_event(-1);
-    next_event();
-    // The rest of a key that came as a sequence of bytes.
-    discard_typed_ahead();
+    for (;;) {
+      act_on_signals();
+      // A break counts as a key.
+      if (input.break_pending()) {
+        input.drop_break();
+        break;
+      }
+      const auto got = input.take_one_key();
+      if (got == detail::InputQueue::KeyWait::key) break;
+      if (got == detail::InputQueue::KeyWait::lost) end_for_lost_terminal(keyboard_lost());
+    }
     plain_line_end();
   }
 
-  // The common end of the three stops; the caller exits.
-  void finish() {
+  [[noreturn]] void break_stop() {
+    stopping = true;
+    if (break_from_signal) start_grace();
+    input.discard_typed_ahead();
+    plain_text("*Break*");
+    if (interactive()) key_wait();
+    stop_and_exit();
+  }
+
+  [[noreturn]] void error_stop(const RunTimeError& error) {
+    stopping = true;
+    std::string place;
+    append_hex4(place, error.place().segment);
+    place.push_back(':');
+    append_hex4(place, error.place().offset);
+    plain_line_end();
+    plain_text(error_message(error.number()));
+    plain_text(" in ");
+    plain_text("module ");
+    plain_text("QUARVEL ");
+    plain_text(" at address ");
+    plain_text(place);
+    plain_line_end();
+    if (interactive()) key_wait();
+    stop_and_exit();
+  }
+
+  // The common end of the three stops.
+  [[noreturn]] void stop_and_exit() {
+    stopping = true;
     if (model.function_key_line_shown()) model.toggle_function_key_line();
-    look = detail::CursorLook::hidden;
+    terminal.set_look(detail::CursorLook::hidden);
     flush();
-    ending = true;
-    hand_back_terminal(true);
+    terminal.shut_down(End::stop, model);
     release();
+    std::exit(0);
+  }
+
+  // SIGTERM, SIGHUP, SIGQUIT.
+  [[noreturn]] void end_by_signal(int signal) {
+    start_grace();
+    stream.writer().flush_quietly();
+    terminal.shut_down(End::signal, model);
+    release();
+    detail::die_by_signal(signal);
+  }
+
+  // Nothing more is written where it failed; the rest is put back as far as it can be.
+  [[noreturn]] void end_for_lost_terminal(End reason) {
+    start_grace();
+    stream.writer().flush_quietly();
+    terminal.shut_down(reason, model);
+    const int signal = input.take_signals().terminate;
+    release();
+    if (signal != 0) detail::die_by_signal(signal);
+    std::exit(1);
   }
 };
 
 Console::Console(Devices devices) {
-  state_ = new (std::nothrow) State;
-  if (state_ == nullptr) startup_failure(devices.output_fd, "Out of memory");
-  State& s = *state_;
-  s.input_fd = devices.input_fd;
-  s.output_fd = devices.output_fd;
-  s.keyboard_terminal = ::isatty(s.input_fd) == 1;
-  s.output_terminal = ::isatty(s.output_fd) == 1;
-
-  if (s.output_terminal) {
-    s.screen_fd = s.output_fd;
-  } else if (s.keyboard_terminal) {
-    // The echo of typed keys stays visible on the keyboard's own terminal.
-    const char* name = ::ttyname(s.input_fd);
-    const int fd = name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
-    s.screen_fd_owned = fd >= 0;
-    s.screen_fd = fd >= 0 ? fd : s.input_fd;
+  try {
+    parts_ = std::make_unique<Parts>(devices);
+  } catch (const std::bad_alloc&) {
+    startup_failure(devices.output_fd, "Out of memory");
   }
-
-  const auto fail = [&s, output_fd = devices.output_fd] {
-    s.give_back_modes();
-    s.release();
-    startup_failure(output_fd, "Error during run-time initialization");
-  };
-  if (s.keyboard_terminal) {
-    if (::tcgetattr(s.input_fd, &s.keyboard_saved) != 0) fail();
-    s.keyboard_modes_saved = true;
-  }
-  if (s.screen_fd >= 0 && !(s.keyboard_terminal && same_terminal(s.input_fd, s.screen_fd))) {
-    if (::tcgetattr(s.screen_fd, &s.screen_saved) != 0) fail();
-    s.screen_modes_saved = true;
-  }
-  if (!detail::install_signal_handlers()) fail();
-  if ((s.keyboard_modes_saved && !set_modes(s.input_fd, raw_modes(s.keyboard_saved))) ||
-      (s.screen_modes_saved && !set_modes(s.screen_fd, quiet_modes(s.screen_saved)))) {
-    fail();
-  }
-
-  if (s.screen_fd >= 0) {
-    s.renderer.invalidate(s.terminal_size());
-    detail::Renderer::hide_cursor(s.screen_out);
-    if (!State::write_all(s.screen_fd, s.screen_out)) s.device_gone(State::Gone::screen);
-    s.screen_out.clear();
-  }
+  parts_->start();
 }
 
 Console::~Console() {
-  if (state_ == nullptr) return;
-  state_->ending = true;
-  if (state_->screen_fd >= 0) {
-    state_->renderer.update(state_->model, detail::CursorLook::hidden, state_->screen_out);
+  Parts& p = *parts_;
+  p.stopping = true;
+  if (!p.terminal.is_shut_down()) {
+    p.flush_stream();
+    p.terminal.set_look(detail::CursorLook::hidden);
+    p.terminal.shut_down(End::stop, p.model);
   }
-  State::write_all(state_->output_fd, state_->stream_out);
-  state_->hand_back_terminal(true);
-  state_->release();
-  delete state_;
+  p.release();
 }
 
-bool Console::keyboard_is_terminal() const noexcept { return state_->keyboard_terminal; }
-bool Console::output_is_stream() const noexcept { return state_->stream(); }
-bool Console::interactive() const noexcept {
-  return state_->keyboard_terminal && state_->output_terminal;
+bool Console::keyboard_is_terminal() const noexcept {
+  return parts_->terminal.keyboard_is_terminal();
 }
-
+bool Console::output_is_stream() const noexcept { return parts_->stream_output(); }
+bool Console::interactive() const noexcept { return parts_->interactive(); }
+bool Console::screen_shown() const noexcept { return parts_->terminal.screen_shown(); }
 std::uint8_t Console::erase_character() const noexcept {
-  if (!state_->keyboard_modes_saved) return 127;
-  const cc_t erase = state_->keyboard_saved.c_cc[VERASE];
-  return erase == _POSIX_VDISABLE ? 127 : static_cast<std::uint8_t>(erase);
+  return parts_->terminal.erase_character();
 }
 
-void Console::clear() { state_->model.clear(); }
+void Console::clear() { parts_->model.clear(); }
 
 void Console::set_colours(std::optional<int> foreground, std::optional<int> background,
                           std::optional<int> border, const std::source_location& where) {
-  state_->model.set_colours(foreground, background, border, where);
+  parts_->model.set_colours(foreground, background, border, where);
 }
 
 void Console::write_text(std::string_view text) {
-  if (state_->stream()) {
-    state_->stream_text(text);
+  Parts& p = *parts_;
+  if (p.stream_output()) {
+    p.stream_written(p.stream.write_text(text));
   } else {
-    state_->model.write_text(text);
+    p.model.write_text(text);
   }
 }
 
 void Console::write_line(std::string_view text) {
   write_text(text);
-  if (state_->stream()) {
-    state_->stream_line_end();
+  Parts& p = *parts_;
+  if (p.stream_output()) {
+    p.stream_written(p.stream.line_end());
   } else {
-    state_->model.line_end();
+    p.model.line_end();
   }
 }
 
-void Console::write_character(std::uint8_t c) { state_->model.write_character(c); }
-void Console::cursor_left() { state_->model.cursor_left(); }
+void Console::write_character(std::uint8_t c) { parts_->model.write_character(c); }
+void Console::cursor_left() { parts_->model.cursor_left(); }
 
 void Console::show_entry_cursor(bool insert_mode) {
-  state_->look = insert_mode ? detail::CursorLook::block : detail::CursorLook::underline;
+  parts_->terminal.set_look(insert_mode ? detail::CursorLook::block
+                                        : detail::CursorLook::underline);
 }
 
-void Console::hide_cursor() { state_->look = detail::CursorLook::hidden; }
+void Console::hide_cursor() { parts_->terminal.set_look(detail::CursorLook::hidden); }
 
 void Console::bell() {
-  if (state_->screen_fd >= 0) ++state_->pending_bells;
+  if (parts_->terminal.screen_shown()) parts_->terminal.ring_bell();
 }
 
-void Console::toggle_function_key_line() { state_->model.toggle_function_key_line(); }
+void Console::toggle_function_key_line() { parts_->model.toggle_function_key_line(); }
 
 void Console::end_entry_line(std::string_view line) {
-  State& s = *state_;
-  if (!s.stream()) {
-    s.model.line_end();
+  Parts& p = *parts_;
+  if (!p.stream_output()) {
+    p.model.line_end();
     return;
   }
-  s.stream_text(line);
-  s.stream_line_end();
-  if (s.keyboard_terminal) s.model.line_end();
+  p.stream_written(p.stream.write_text(line));
+  p.stream_written(p.stream.line_end());
+  if (p.terminal.keyboard_is_terminal()) p.model.line_end();
 }
 
-const ScreenModel& Console::screen() const noexcept { return state_->model; }
-
-bool Console::screen_shown() const noexcept { return state_->screen_fd >= 0; }
+const ScreenModel& Console::screen() const noexcept { return parts_->model; }
 
 // Output is flushed only when the program is about to wait: bytes already read (typed ahead,
 // or redirected input read in large blocks) are handed out without a write or a system call.
 InputEvent Console::read_input() {
-  State& s = *state_;
-  s.act_on_signals();
-  if (!s.event_ready()) {
-    flush();
-    s.wait_for_event(-1);
+  Parts& p = *parts_;
+  p.act_on_signals();
+  if (!p.input.event_ready()) {
+    p.flush();
+    p.wait_for_event(Deadline::never());
   }
-  return s.next_event();
+  return p.next_event();
 }
 
 std::optional<InputEvent> Console::read_input_within(int milliseconds) {
-  State& s = *state_;
-  s.act_on_signals();
-  if (!s.event_ready()) {
-    flush();
-    if (!s.wait_for_event(milliseconds < 0 ? 0 : milliseconds)) return std::nullopt;
+  Parts& p = *parts_;
+  const Deadline deadline = Deadline::after(std::max(milliseconds, 0));
+  p.act_on_signals();
+  if (!p.input.event_ready()) {
+    p.flush();
+    if (!p.wait_for_event(deadline)) return std::nullopt;
   }
-  return s.next_event();
+  return p.next_event();
 }
 
 bool Console::input_waiting() {
-  State& s = *state_;
-  s.act_on_signals();
-  if (s.event_ready()) return true;
-  pollfd p{s.input_fd, POLLIN, 0};
-  if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0) s.read_some();
-  return s.event_ready();
+  Parts& p = *parts_;
+  p.act_on_signals();
+  if (p.input.event_ready()) return true;
+  if (p.input.read_waiting() == detail::InputQueue::Waited::lost) {
+    p.end_for_lost_terminal(p.keyboard_lost());
+  }
+  return p.input.event_ready();
 }
 
-void Console::discard_typed_ahead() { state_->discard_typed_ahead(); }
+void Console::discard_typed_ahead() { parts_->input.discard_typed_ahead(); }
 
-void Console::exit_program() {
-  state_->finish();
-  delete state_;
-  state_ = nullptr;
-  std::exit(0);
-}
+void Console::end_normally() { parts_->stop_and_exit(); }
+void Console::error_stop(const RunTimeError& error) { parts_->error_stop(error); }
+void Console::break_stop() { parts_->break_stop(); }
 
-void Console::end_normally() { exit_program(); }
-
-void Console::error_stop(const RunTimeError& error) {
-  State& s = *state_;
-  std::string place;
-  append_hex4(place, error.place().segment);
-  place.push_back(':');
-  append_hex4(place, error.place().offset);
-  s.plain_line_end();
-  s.plain_text(error_message(error.number()));
-  s.plain_text(" in ");
-  s.plain_text("module ");
-  s.plain_text("QUARVEL ");
-  s.plain_text(" at address ");
-  s.plain_text(place);
-  s.plain_line_end();
-  if (interactive()) s.key_wait();
-  exit_program();
-}
-
-void Console::break_stop() {
-  State& s = *state_;
-  s.discard_typed_ahead();
-  s.plain_text("*Break*");
-  if (interactive()) s.key_wait();
-  exit_program();
-}
-
-void Console::flush() { state_->flush(); }
+void Console::flush() { parts_->flush(); }
 
 }  // namespace quarvel::console

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <source_location>
 #include <string_view>
@@ -40,7 +41,15 @@ void open_closed_standard_descriptors() noexcept;
 // keyboard when it is a terminal, the output is the screen when it is a terminal; when the output
 // is redirected the plain stream goes to it and the screen is shown on the input's terminal, if
 // any. The constructor puts that terminal into raw mode and installs the signal handling that
-// puts it back; the stops and the destructor restore it.
+// puts it back; every end restores it.
+//
+// The ends that are not the program's own stops:
+//   - SIGTERM, SIGHUP, SIGQUIT: the process ends by that signal, also while a write waits for a
+//     reader that does not read; what a stalled reader has not taken within a short grace is
+//     dropped. SIGINT is the break stop, at once as well.
+//   - A write to the plain stream that fails: EPIPE ends the process quietly by SIGPIPE; any
+//     other error writes "quarvel: write error: ..." on standard error and exits with status 1.
+//   - The terminal goes away: a quiet end, by SIGHUP when that came, with status 1 otherwise.
 class Console {
  public:
   explicit Console(Devices devices = {});
@@ -88,7 +97,7 @@ class Console {
   bool input_waiting();
   void discard_typed_ahead();
 
-  // ---- The ends of the program; each restores the terminal and exits with status 0 ----
+  // ---- The three stops; each restores the terminal and exits with status 0 ----
   [[noreturn]] void end_normally();
   [[noreturn]] void error_stop(const RunTimeError& error);
   // "*Break*" from the cursor's place on the screen (straight after the prompt on the plain
@@ -98,11 +107,8 @@ class Console {
   void flush();
 
  private:
-  struct State;
-  State* state_;
-
-  // Puts everything back and ends the process with status 0.
-  [[noreturn]] void exit_program();
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace quarvel::console

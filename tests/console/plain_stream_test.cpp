@@ -197,7 +197,9 @@ TEST_F(PlainStream, NormalEndWritesNothingMoreAndFlushes) {
   EXPECT_EQ(written(), "Enter decimal number: 0\r\n");
 }
 
-TEST(PlainStreamGone, AClosedOutputEndsQuietlyWithStatusZero) {
+// A failed write is not a success: a reader that went away ends the run as SIGPIPE would, any
+// other failure is reported on standard error with status 1.
+TEST(PlainStreamFailure, AClosedPipeEndsAsSigpipeWould) {
   EXPECT_EXIT(
       {
         int fds[2];
@@ -208,7 +210,35 @@ TEST(PlainStreamGone, AClosedOutputEndsQuietlyWithStatusZero) {
         console.flush();
         std::abort();  // not reached: the failed write ends the program
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::KilledBySignal(SIGPIPE), "^$");
+}
+
+TEST(PlainStreamFailure, OtherFailuresAreReportedWithStatusOne) {
+  struct Case {
+    const char* output;
+    int access;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/dev/full", O_WRONLY, "No space left on device"},
+      {"/dev/null", O_RDONLY, "Bad file descriptor"},  // a closed output, as the program opens it
+  };
+  for (const Case& c : cases) {
+    // At the flush before a wait, at the stops' own flush, and when a full buffer is written out.
+    for (int where = 0; where < 3; ++where) {
+      EXPECT_EXIT(
+          {
+            Console console({::open("/dev/null", O_RDONLY), ::open(c.output, c.access)});
+            console.write_text("Enter decimal number: ");
+            if (where == 0) console.read_input();
+            if (where == 1) console.end_normally();
+            for (int i = 0; i < 100'000; ++i) console.write_line("0123456789");
+            std::abort();  // not reached
+          },
+          ::testing::ExitedWithCode(1), std::string("^quarvel: write error: ") + c.message + "\n$")
+          << c.output << " " << where;
+    }
+  }
 }
 
 }  // namespace

@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "console/console.hpp"
+#include "errors/run_time_error.hpp"
 
 namespace quarvel::console {
 namespace {
@@ -104,20 +107,99 @@ TEST_F(Pty, RawModeWhileRunningAndTheSavedModesAfter) {
   EXPECT_NE(handed_back.find("\x1b[0m"), std::string::npos);
 }
 
+// A terminal that goes away ends the program quietly: by SIGHUP when the terminal sent one (it
+// was the controlling terminal), with status 1 otherwise.
 TEST(PtyGone, ATerminalThatGoesAwayEndsQuietly) {
-  // The terminal is made in the child, so that closing its master side there closes it for good.
+  for (const bool controlling : {false, true}) {
+    // The terminal is made in the child, so that closing its master side there closes it for
+    // good.
+    const auto gone = [controlling] {
+      if (controlling && ::setsid() < 0) std::_Exit(4);
+      const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+      if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) std::_Exit(4);
+      const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+      if (slave < 0) std::_Exit(4);
+      if (controlling && ::ioctl(slave, TIOCSCTTY, 0) != 0) std::_Exit(4);
+      Console c({slave, slave});
+      ::close(master);
+      c.read_input();
+      std::_Exit(3);  // not reached
+    };
+    if (controlling) {
+      EXPECT_EXIT(gone(), ::testing::KilledBySignal(SIGHUP), "");
+    } else {
+      EXPECT_EXIT(gone(), ::testing::ExitedWithCode(1), "");
+    }
+  }
+}
+
+// With the keys on a terminal and the output failing, the terminal is handed back before the
+// message.
+TEST_F(Pty, AFailedWriteGivesTheTerminalBackFirst) {
   EXPECT_EXIT(
       {
-        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) std::_Exit(4);
-        const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-        if (slave < 0) std::_Exit(4);
-        Console c({slave, slave});
-        ::close(master);
+        Console c({slave_, ::open("/dev/full", O_WRONLY)});
+        c.write_line("Enter decimal number: ");
         c.read_input();
         std::_Exit(3);  // not reached
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "^quarvel: write error: No space left on device\n$");
+  EXPECT_TRUE(same_modes(modes(), start_));
+  const std::string sent = drain();
+  EXPECT_NE(sent.find("\x1b[0 q\x1b[?25h"), std::string::npos) << ::testing::PrintToString(sent);
+  EXPECT_EQ(sent.find("Enter"), std::string::npos) << "the stream's text is not drawn";
+}
+
+// The key wait after a stop: keys typed before it go, the key it reads goes with all its bytes,
+// and what is typed straight after the key stays for the shell.
+TEST_F(Pty, TheKeyWaitTakesOneKeyAndLeavesWhatFollows) {
+  // Raw here too, so that typed bytes can be counted before anyone reads them.
+  termios raw = start_;
+  ::cfmakeraw(&raw);
+  ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &raw), 0);
+  const auto unread = [this] {
+    int n = 0;
+    ::ioctl(slave_, FIONREAD, &n);
+    return n;
+  };
+  const auto wait_for = [](const auto& done) {
+    for (int i = 0; i < 10'000; ++i) {
+      if (done()) return true;
+      ::usleep(1000);
+    }
+    return false;
+  };
+  for (const std::string key : {"x", "\x1b[A", "\x1bOP", "\xc3\xa9", "\x1b[24;2~"}) {
+    ASSERT_EQ(::write(master_, "typed ahead", 11), 11);
+    ASSERT_TRUE(wait_for([&] { return unread() == 11; }));
+    const pid_t child = ::fork();
+    if (child == 0) {
+      Console c({slave_, slave_});
+      c.error_stop(RunTimeError(6, {0x1234, 0xABCD}));
+    }
+    std::string shown;
+    ASSERT_TRUE(wait_for([&] {
+      shown += drain();
+      return shown.find("Hit any key to return to system") != std::string::npos;
+    }));
+    // The pause is over once what was typed ahead is gone.
+    ASSERT_TRUE(wait_for([&] { return unread() == 0; }));
+    const std::string typed = key + "ls -l\r";
+    ASSERT_EQ(::write(master_, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    int status = 0;
+    ASSERT_TRUE(wait_for([&] {
+      drain();
+      return ::waitpid(child, &status, WNOHANG) == child;
+    })) << "no end after the key";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string left(64, '\0');
+    pollfd p{slave_, POLLIN, 0};
+    ASSERT_GT(::poll(&p, 1, 1000), 0)
+        << "nothing left for the shell after " << ::testing::PrintToString(key);
+    left.resize(static_cast<std::size_t>(::read(slave_, left.data(), left.size())));
+    EXPECT_EQ(left, "ls -l\r") << ::testing::PrintToString(key);
+    EXPECT_TRUE(same_modes(modes(), raw));
+  }
 }
 
 TEST_F(Pty, TheBellGoesToTheTerminal) {

@@ -360,7 +360,7 @@ TEST(RendererBytes, StepOverAnUnchangedCellCostsOnlyACursorMove) {
   expect_shows(v.terminal, m, CursorLook::underline, "after the moves");
 }
 
-TEST(RendererBytes, BellAndCursorShapes) {
+TEST(RendererBytes, CursorShapes) {
   ScreenModel m;
   Viewer v({25, 80});
   v.show(m, CursorLook::underline);
@@ -369,10 +369,6 @@ TEST(RendererBytes, BellAndCursorShapes) {
   EXPECT_EQ(v.last, "\x1b[1 q");
   v.show(m, CursorLook::hidden);
   EXPECT_EQ(v.last, "\x1b[?25l");
-  std::string out;
-  Renderer::bell(out);
-  v.terminal.feed(out);
-  EXPECT_EQ(v.terminal.bells(), 1);
 }
 
 }  // namespace

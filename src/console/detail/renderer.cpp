@@ -1,5 +1,4 @@
 // Control sequences sent to the terminal (ECMA-48 unless marked DEC):
-//   BEL        07                 the bell
 //   BS         08                 cursor one column left
 //   CR         0D                 cursor to column 1
 //   LF         0A                 next row, only after CR and only above the scroll region's bottom

@@ -34,7 +34,6 @@ class Renderer {
   // cells keep what they show. Afterwards the renderer knows nothing, as after invalidate.
   void hand_back(const ScreenModel& model, std::string& out);
 
-  static void bell(std::string& out) { out.push_back('\a'); }
   static void hide_cursor(std::string& out);
 
   TerminalSize size() const noexcept { return size_; }

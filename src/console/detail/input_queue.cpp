@@ -1,0 +1,177 @@
+#include "console/detail/input_queue.hpp"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace quarvel::console::detail {
+
+namespace {
+
+constexpr std::size_t read_size = 64 * 1024;
+constexpr short readable = POLLIN | POLLHUP | POLLERR | POLLNVAL;
+constexpr std::uint8_t escape = 0x1B;
+
+// The bytes of one key come from the terminal in one piece; a short wait covers a piece split on
+// its way (a slow line), while a key typed after it by hand comes much later.
+constexpr int rest_of_key_wait_ms = 25;
+
+bool is_continuation(std::uint8_t byte) noexcept { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+bool KeyEnd::complete_with(std::uint8_t byte) noexcept {
+  switch (state_) {
+    case State::first:
+      if (byte == escape) {
+        state_ = State::escape;
+        return false;
+      }
+      if (byte >= 0xC2 && byte <= 0xF4) {
+        continuation_bytes_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+        state_ = State::utf8;
+        return false;
+      }
+      return true;
+    case State::escape:
+      if (byte == '[') {
+        state_ = State::control_sequence_start;
+        return false;
+      }
+      if (byte == 'O') {
+        state_ = State::single_shift;
+        return false;
+      }
+      return true;
+    case State::single_shift:
+    case State::linux_function_key:
+      return true;
+    case State::control_sequence_start:
+      if (byte == '[') {
+        state_ = State::linux_function_key;
+        return false;
+      }
+      state_ = State::control_sequence;
+      [[fallthrough]];
+    case State::control_sequence:
+      // Parameter bytes 0x30 to 0x3F and intermediate bytes 0x20 to 0x2F go on; anything else
+      // is the final byte.
+      return byte < 0x20 || byte > 0x3F;
+    case State::utf8:
+      if (!is_continuation(byte)) return true;
+      return --continuation_bytes_ == 0;
+  }
+  return true;
+}
+
+bool InputQueue::watch_signals() {
+  if (watching_) return true;
+  watching_ = install_signal_handlers();
+  return watching_;
+}
+
+void InputQueue::stop_watching_signals() noexcept {
+  if (!watching_) return;
+  remove_signal_handlers();
+  watching_ = false;
+}
+
+int InputQueue::wake_fd() const noexcept { return watching_ ? signal_wake_fd() : -1; }
+
+ArrivedSignals& InputQueue::take_signals() noexcept {
+  const ArrivedSignals arrived = take_arrived_signals();
+  pending_.resize = pending_.resize || arrived.resize;
+  pending_.suspend = pending_.suspend || arrived.suspend;
+  pending_.resumed = pending_.resumed || arrived.resumed;
+  if (pending_.terminate == 0) pending_.terminate = arrived.terminate;
+  if (arrived.interrupt) break_pending_ = true;
+  return pending_;
+}
+
+bool InputQueue::event_ready() const noexcept {
+  return break_pending_ || next_ < bytes_.size() || ended_;
+}
+
+InputEvent InputQueue::next_event() noexcept {
+  if (break_pending_) {
+    break_pending_ = false;
+    return {InputEvent::Kind::break_request, 0};
+  }
+  if (next_ < bytes_.size()) return {InputEvent::Kind::byte, bytes_[next_++]};
+  return {InputEvent::Kind::end_of_input, 0};
+}
+
+bool InputQueue::read_some() {
+  if (next_ >= bytes_.size()) {
+    bytes_.clear();
+    next_ = 0;
+  }
+  const std::size_t old_size = bytes_.size();
+  bytes_.resize(old_size + read_size);
+  const auto n = ::read(fd_, bytes_.data() + old_size, read_size);
+  bytes_.resize(old_size + (n > 0 ? static_cast<std::size_t>(n) : 0));
+  if (n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))) return true;
+  // A terminal that reads as ended has hung up; redirected input simply ends.
+  if (from_terminal_) return false;
+  ended_ = true;
+  return true;
+}
+
+InputQueue::Waited InputQueue::wait(Deadline deadline) {
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
+  const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, deadline.poll_timeout());
+  if (ready < 0 && errno != EINTR) {
+    if (from_terminal_) return Waited::lost;
+    ended_ = true;
+  } else if (ready == 0) {
+    return Waited::timed_out;
+  } else if (ready > 0 && (fds[0].revents & readable) != 0 && !read_some()) {
+    return Waited::lost;
+  }
+  return Waited::progress;
+}
+
+InputQueue::Waited InputQueue::read_waiting() {
+  pollfd p{fd_, POLLIN, 0};
+  if (::poll(&p, 1, 0) > 0 && (p.revents & readable) != 0 && !read_some()) return Waited::lost;
+  return Waited::progress;
+}
+
+void InputQueue::discard_typed_ahead() {
+  if (!from_terminal_) return;
+  bytes_.clear();
+  next_ = 0;
+  ::tcflush(fd_, TCIFLUSH);
+}
+
+InputQueue::KeyWait InputQueue::take_one_key() {
+  // The first byte, whenever it comes; a signal ends the wait first.
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
+  const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+  if (ready < 0 && errno == EINTR) return KeyWait::woken;
+  if (ready > 0 && fds[1].fd >= 0 && (fds[1].revents & readable) != 0) return KeyWait::woken;
+  if (ready <= 0 || (fds[0].revents & readable) == 0) return KeyWait::woken;
+  // One byte a read: what follows the key stays unread.
+  KeyEnd end;
+  for (bool first = true;; first = false) {
+    std::uint8_t byte = 0;
+    const auto n = ::read(fd_, &byte, 1);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (first) return KeyWait::woken;
+    } else if (n <= 0) {
+      if (from_terminal_) return KeyWait::lost;
+      ended_ = true;
+      return KeyWait::key;
+    } else if (end.complete_with(byte)) {
+      return KeyWait::key;
+    }
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, rest_of_key_wait_ms) <= 0 || (p.revents & readable) == 0) {
+      return KeyWait::key;
+    }
+  }
+}
+
+}  // namespace quarvel::console::detail

@@ -1,0 +1,95 @@
+// The keyboard side: the bytes read from standard input (a terminal's keys or redirected input)
+// and handed out one at a time, the signals that arrived meanwhile with the wake-up pipe that
+// lets every wait see them, and the one key of the key wait.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/detail/deadline.hpp"
+#include "console/detail/signals.hpp"
+
+namespace quarvel::console::detail {
+
+// Where the bytes of one key press end, fed one byte at a time: a byte on its own; a UTF-8
+// character; Esc followed by one byte (Alt and a key), by O and one byte, by [ and a control
+// sequence up to its final byte, or by [[ and one byte (the Linux console's F1 to F5).
+class KeyEnd {
+ public:
+  // True when `byte` completes the key.
+  bool complete_with(std::uint8_t byte) noexcept;
+
+ private:
+  enum class State {
+    first,
+    escape,
+    single_shift,
+    control_sequence_start,
+    control_sequence,
+    linux_function_key,
+    utf8
+  };
+  State state_ = State::first;
+  int continuation_bytes_ = 0;
+};
+
+class InputQueue {
+ public:
+  // `from_terminal`: the input is the keyboard's terminal; when it ends the terminal is lost.
+  InputQueue(int fd, bool from_terminal) noexcept : fd_(fd), from_terminal_(from_terminal) {}
+  ~InputQueue() { stop_watching_signals(); }
+  InputQueue(const InputQueue&) = delete;
+  InputQueue& operator=(const InputQueue&) = delete;
+
+  // Installs the signal handlers and their wake-up pipe; false when the pipe cannot be made.
+  bool watch_signals();
+  // The dispositions of before watch_signals come back.
+  void stop_watching_signals() noexcept;
+  // Readable when a signal has arrived and was not taken yet; -1 when signals are not watched.
+  int wake_fd() const noexcept;
+
+  // The signals not acted on yet, with those that arrived since the last call; the caller clears
+  // what it acts on. An interrupt is taken out and becomes a break, the next event.
+  ArrivedSignals& take_signals() noexcept;
+  bool break_pending() const noexcept { return break_pending_; }
+  void drop_break() noexcept { break_pending_ = false; }
+
+  // A break, a byte or the end of redirected input can be had without waiting.
+  bool event_ready() const noexcept;
+  // The next of those: a break first, then the bytes in order, then the end for ever. Requires
+  // event_ready().
+  InputEvent next_event() noexcept;
+
+  enum class Waited { progress, timed_out, lost };
+  // Waits once until the input or a signal comes (or the deadline), and reads what came.
+  // `lost`: the keyboard's terminal went away.
+  Waited wait(Deadline deadline);
+  // Reads what has come without waiting.
+  Waited read_waiting();
+
+  // Keys typed ahead go, the ones read and the terminal's; redirected input is left alone.
+  void discard_typed_ahead();
+
+  enum class KeyWait { key, woken, lost };
+  // The key wait's key: waits for one key press and reads its bytes and no more, so that what
+  // is typed after it stays in the terminal for whoever reads next. `woken`: a signal came first.
+  // Requires an empty queue.
+  KeyWait take_one_key();
+
+ private:
+  // Reads what the input holds; false when the keyboard's terminal went away.
+  bool read_some();
+
+  int fd_;
+  bool from_terminal_;
+  bool watching_ = false;
+  std::vector<std::uint8_t> bytes_;
+  std::size_t next_ = 0;
+  bool ended_ = false;
+  bool break_pending_ = false;
+  ArrivedSignals pending_;
+};
+
+}  // namespace quarvel::console::detail

@@ -1,0 +1,182 @@
+// The one control character sent here rather than by the renderer:
+//   BEL        07                 the bell, rung by the line editor
+#include "console/detail/terminal.hpp"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/detail/write_out.hpp"
+
+namespace quarvel::console::detail {
+
+namespace {
+
+bool same_terminal(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) &&
+         S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev;
+}
+
+bool set_modes(int fd, const termios& modes) noexcept {
+  while (::tcsetattr(fd, TCSANOW, &modes) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+termios raw_modes(termios modes) noexcept {
+  modes.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | ECHO);
+  modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+termios quiet_modes(termios modes) noexcept {
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  return modes;
+}
+
+Terminal::Terminal(int input_fd, int output_fd) : input_fd_(input_fd) {
+  keyboard_terminal_ = ::isatty(input_fd) == 1;
+  output_terminal_ = ::isatty(output_fd) == 1;
+  if (output_terminal_) {
+    screen_fd_ = output_fd;
+  } else if (keyboard_terminal_) {
+    // The echo of typed keys stays visible on the keyboard's own terminal.
+    const char* name = ::ttyname(input_fd);
+    const int fd = name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+    screen_fd_owned_ = fd >= 0;
+    screen_fd_ = fd >= 0 ? fd : input_fd;
+  }
+  screen_is_keyboard_ =
+      screen_fd_ >= 0 && keyboard_terminal_ && same_terminal(input_fd, screen_fd_);
+}
+
+Terminal::~Terminal() {
+  if (screen_fd_owned_) ::close(screen_fd_);
+}
+
+bool Terminal::save_modes() {
+  if (keyboard_terminal_) {
+    if (::tcgetattr(input_fd_, &keyboard_saved_) != 0) return false;
+    keyboard_modes_saved_ = true;
+  }
+  if (screen_fd_ >= 0 && !screen_is_keyboard_) {
+    if (::tcgetattr(screen_fd_, &screen_saved_) != 0) return false;
+    screen_modes_saved_ = true;
+  }
+  return true;
+}
+
+bool Terminal::take_modes() {
+  const bool keyboard = !keyboard_modes_saved_ || set_modes(input_fd_, raw_modes(keyboard_saved_));
+  const bool screen = !screen_modes_saved_ || set_modes(screen_fd_, quiet_modes(screen_saved_));
+  return keyboard && screen;
+}
+
+void Terminal::give_back_modes() noexcept {
+  if (keyboard_modes_saved_) set_modes(input_fd_, keyboard_saved_);
+  if (screen_modes_saved_) set_modes(screen_fd_, screen_saved_);
+}
+
+std::uint8_t Terminal::erase_character() const noexcept {
+  if (!keyboard_modes_saved_) return 127;
+  const cc_t erase = keyboard_saved_.c_cc[VERASE];
+  return erase == _POSIX_VDISABLE ? 127 : static_cast<std::uint8_t>(erase);
+}
+
+TerminalSize Terminal::size() const {
+  winsize ws{};
+  if (screen_fd_ >= 0 && ::ioctl(screen_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 &&
+      ws.ws_col > 0) {
+    return {ws.ws_row, ws.ws_col};
+  }
+  return {};
+}
+
+void Terminal::invalidate() { renderer_.invalidate(size()); }
+
+Terminal::Shown Terminal::show(const ScreenModel& model) {
+  if (screen_fd_ < 0 || shut_down_) return Shown::done;
+  renderer_.update(model, look_, out_);
+  out_.append(static_cast<std::size_t>(pending_bells_), '\a');
+  pending_bells_ = 0;
+  return write_held();
+}
+
+Terminal::Shown Terminal::hide_cursor_at_start() {
+  if (screen_fd_ < 0 || shut_down_) return Shown::done;
+  renderer_.invalidate(size());
+  Renderer::hide_cursor(out_);
+  return write_held();
+}
+
+Terminal::Shown Terminal::write_held() {
+  std::string_view rest = out_;
+  const WriteResult result = write_out(screen_fd_, rest, wake_fd_, give_up_at_);
+  out_.erase(0, out_.size() - rest.size());
+  switch (result.kind) {
+    case WriteResult::Kind::woken:
+      return Shown::woken;
+    case WriteResult::Kind::failed:
+      out_.clear();
+      return Shown::lost;
+    case WriteResult::Kind::written:
+    case WriteResult::Kind::out_of_time:
+      break;
+  }
+  out_.clear();
+  return Shown::done;
+}
+
+void Terminal::write_while_ending(std::string& bytes) noexcept {
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    const WriteResult result = write_out(screen_fd_, rest, wake_fd_, give_up_at_);
+    if (result.kind != WriteResult::Kind::woken) break;
+    // Whatever the signal is, the program is on its way out: it waits no longer than the grace.
+    give_up_at_ = Deadline::after(ending_grace_ms);
+    wake_fd_ = -1;
+  }
+  bytes.clear();
+}
+
+void Terminal::hand_back_for_suspend(const ScreenModel& model) {
+  if (screen_fd_ >= 0) {
+    const int wake_fd = wake_fd_;
+    const Deadline give_up_at = give_up_at_;
+    renderer_.update(model, CursorLook::hidden, out_);
+    renderer_.hand_back(model, out_);
+    write_while_ending(out_);
+    wake_fd_ = wake_fd;
+    give_up_at_ = give_up_at;
+  }
+  give_back_modes();
+}
+
+void Terminal::shut_down(End reason, const ScreenModel& model) {
+  if (shut_down_) return;
+  shut_down_ = true;
+  if ((reason == End::signal || reason == End::keyboard_lost) && give_up_at_.is_never()) {
+    give_up_at_ = Deadline::after(ending_grace_ms);
+  }
+  const bool screen_usable = screen_fd_ >= 0 && reason != End::screen_lost &&
+                             !(reason == End::keyboard_lost && screen_is_keyboard_);
+  if (screen_usable) {
+    renderer_.update(model, CursorLook::hidden, out_);
+    renderer_.hand_back(model, out_);
+    write_while_ending(out_);
+  }
+  out_.clear();
+  give_back_modes();
+}
+
+}  // namespace quarvel::console::detail

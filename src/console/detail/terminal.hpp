@@ -1,0 +1,116 @@
+// The terminal the program runs on, owned from start to end: which of standard input and output
+// are terminals and where the screen is shown, the modes saved at start and the ones taken for
+// the run (raw for the keyboard, quiet for a screen whose keys come from elsewhere), the renderer
+// with the cursor's look and shape, and the one hand-back that every end uses.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <string>
+
+#include "console/detail/deadline.hpp"
+#include "console/detail/renderer.hpp"
+#include "console/screen_model.hpp"
+
+namespace quarvel::console::detail {
+
+// Raw keys: no signals from the keyboard, no CR to LF, no flow control, no echo, byte by byte.
+termios raw_modes(termios modes) noexcept;
+// A screen whose keys come from elsewhere must not echo what is typed at it.
+termios quiet_modes(termios modes) noexcept;
+
+class Terminal {
+ public:
+  // Decides what is what. When the output is not a terminal but the keyboard is, the screen is
+  // shown on the keyboard's terminal, opened by its name for writing. No mode changes yet.
+  Terminal(int input_fd, int output_fd);
+  // Closes what it opened; the modes are given back by shut_down, not here.
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Saves the modes of the keyboard's terminal and of the screen's (when it is another one);
+  // false when they cannot be read.
+  bool save_modes();
+  // Takes the raw and quiet modes; false when they cannot be set.
+  bool take_modes();
+  // Puts the saved modes back, as they were at start.
+  void give_back_modes() noexcept;
+
+  bool keyboard_is_terminal() const noexcept { return keyboard_terminal_; }
+  bool output_is_terminal() const noexcept { return output_terminal_; }
+  bool screen_shown() const noexcept { return screen_fd_ >= 0; }
+  // The screen and the keyboard are one terminal: losing one loses both.
+  bool screen_is_keyboard() const noexcept { return screen_is_keyboard_; }
+  // The erase character of the keyboard's saved modes; 127 when there is none.
+  std::uint8_t erase_character() const noexcept;
+
+  void set_look(CursorLook look) noexcept { look_ = look; }
+  void ring_bell() noexcept { ++pending_bells_; }
+
+  // The signal wake-up, watched while a write waits.
+  void wake_on(int fd) noexcept { wake_fd_ = fd; }
+  // From now on, what the screen has not taken by then is dropped.
+  void give_up_at(Deadline deadline) noexcept { give_up_at_ = deadline; }
+
+  enum class Shown { done, woken, lost };
+  // Sends what makes the screen show `model` (and the bells rung): `woken` leaves the rest held
+  // for the next call, `lost` says the screen's terminal is gone. Nothing when no screen is shown.
+  Shown show(const ScreenModel& model);
+  // At start: the cursor hidden, nothing drawn yet (the first show draws the screen in full).
+  Shown hide_cursor_at_start();
+  // The rest of what a woken show or hide_cursor_at_start still holds, and nothing new.
+  Shown write_held();
+  // Draws everything afresh at the terminal's size on the next show (a resize, a resume).
+  void invalidate();
+
+  // Stopped by SIGTSTP: the screen and modes handed back as at an end; take_modes and
+  // invalidate bring them back.
+  void hand_back_for_suspend(const ScreenModel& model);
+
+  enum class End {
+    stop,           // the normal end, the error stop, the break stop
+    signal,         // SIGTERM, SIGHUP or SIGQUIT
+    screen_lost,    // the screen's terminal went away (with the keyboard when they are one)
+    keyboard_lost,  // the keyboard's terminal went away; the screen is another one
+    output_failed,  // a write to the plain stream failed
+  };
+  // Hands the terminal back to the shell, once; later calls do nothing. Unless the screen is
+  // lost: the model's last picture with the cursor hidden, then no scroll region, the cursor shown
+  // at the model's cursor in the terminal's own shape and colours (the cells keep what they show).
+  // Then the saved modes. Failures are not acted on: the run is ending. A stop waits for a slow
+  // terminal as long as it takes unless a signal comes; a signal's end and a lost keyboard wait
+  // only the ending grace.
+  void shut_down(End reason, const ScreenModel& model);
+  bool is_shut_down() const noexcept { return shut_down_; }
+
+ private:
+  detail::TerminalSize size() const;
+  // The bytes of an end: written until done or until the give-up time; a wake-up sets the
+  // give-up time to the ending grace.
+  void write_while_ending(std::string& bytes) noexcept;
+
+  int input_fd_;
+  bool keyboard_terminal_ = false;
+  bool output_terminal_ = false;
+  int screen_fd_ = -1;  // -1 when no screen is shown
+  bool screen_fd_owned_ = false;
+  bool screen_is_keyboard_ = false;
+
+  bool keyboard_modes_saved_ = false;
+  termios keyboard_saved_{};
+  bool screen_modes_saved_ = false;  // only when the screen is not the keyboard's terminal
+  termios screen_saved_{};
+
+  Renderer renderer_;
+  CursorLook look_ = CursorLook::hidden;
+  int pending_bells_ = 0;
+  std::string out_;  // bytes for the screen not yet written
+
+  int wake_fd_ = -1;
+  Deadline give_up_at_;
+  bool shut_down_ = false;
+};
+
+}  // namespace quarvel::console::detail
