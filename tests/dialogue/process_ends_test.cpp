@@ -1,0 +1,400 @@
+// The built program at the edges of the process: standard descriptors closed at start, a reader
+// that stops reading while a signal comes, and writes that fail. Each run has a generous limit
+// and is killed after it, so that a program that hangs fails the test instead of stopping it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+
+extern char** environ;
+
+namespace quarvel::dialogue {
+namespace {
+
+const std::string program = QUARVEL_PROGRAM;
+constexpr int closed = -1;
+constexpr int limit_ms = 10'000;
+
+const std::string banner_and_prompt =
+    "This program converts decimal numbers (base 10) into OCTAL, HEXIDECIMAL\r\n"
+    "   and BINARY numbers.  Maximum value is 2,147,483,647.\r\n"
+    "\r\n"
+    "   Version 1.02  -  dated 7-27-1993\r\n"
+    "\r\n"
+    "\r\n"
+    "Enter decimal number: ";
+
+long long now_ms() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000LL + t.tv_nsec / 1'000'000;
+}
+
+// Calls `done` until it is true or the limit passes.
+bool wait_until(const std::function<bool()>& done, int within_ms = limit_ms) {
+  const long long until = now_ms() + within_ms;
+  for (;;) {
+    if (done()) return true;
+    if (now_ms() > until) return false;
+    ::usleep(1000);
+  }
+}
+
+// A folder of its own for the files of one test.
+class Scratch {
+ public:
+  Scratch() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quarvel-ends-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir_ = pattern;
+  }
+  ~Scratch() {
+    for (const std::string& f : files_) ::unlink(f.c_str());
+    ::rmdir(dir_.c_str());
+  }
+  std::string path(const std::string& name) {
+    files_.push_back(dir_ + "/" + name);
+    return files_.back();
+  }
+  // A file holding `bytes`, opened for reading.
+  int input(const std::string& name, const std::string& bytes) {
+    const std::string p = path(name);
+    std::ofstream(p, std::ios::binary) << bytes;
+    return ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  int output(const std::string& name) {
+    return ::open(path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  }
+  static std::string read(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  std::string dir_;
+  std::vector<std::string> files_;
+};
+
+// Numbers enough to fill any pipe with their result blocks, and no zero.
+std::string many_numbers() {
+  std::string s;
+  for (int i = 1; i <= 20'000; ++i) s += std::to_string(i) + "\n";
+  return s;
+}
+
+// The program run with the given standard input, output and error (`closed`, or a descriptor
+// of the test's, which stays the test's).
+class ProgramRun {
+ public:
+  explicit ProgramRun(std::array<int, 3> standard) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Out of the way first, so that putting one in place cannot overwrite another.
+    for (int i = 0; i < 3; ++i) {
+      const int fd = standard[static_cast<std::size_t>(i)];
+      if (fd >= 0) posix_spawn_file_actions_adddup2(&actions, fd, 20 + i);
+    }
+    for (int i = 0; i < 3; ++i) {
+      if (standard[static_cast<std::size_t>(i)] >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, 20 + i, i);
+        posix_spawn_file_actions_addclose(&actions, 20 + i);
+      } else {
+        posix_spawn_file_actions_addclose(&actions, i);
+      }
+    }
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~ProgramRun() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status_, 0);
+    }
+  }
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  pid_t pid() const noexcept { return pid_; }
+  bool started() const noexcept { return pid_ > 0; }
+
+  // Waits for the end (calling `meanwhile` between looks); false when it did not come in time.
+  bool ended(const std::function<void()>& meanwhile = {}) {
+    if (!ended_) {
+      ended_ = wait_until([&] {
+        if (meanwhile) meanwhile();
+        return ::waitpid(pid_, &status_, WNOHANG) == pid_;
+      });
+    }
+    return ended_;
+  }
+  bool exited_with(int code) const { return WIFEXITED(status_) && WEXITSTATUS(status_) == code; }
+  bool killed_by(int signal) const { return WIFSIGNALED(status_) && WTERMSIG(status_) == signal; }
+  std::string how() const {
+    if (!ended_) return "still running";
+    if (WIFSIGNALED(status_)) return std::string("killed by ") + ::strsignal(WTERMSIG(status_));
+    return "exit status " + std::to_string(WEXITSTATUS(status_));
+  }
+
+  // Asleep while its input is a file: only a write of its output can hold it then.
+  bool waits_on_its_output() const {
+    const std::string stat = Scratch::read("/proc/" + std::to_string(pid_) + "/stat");
+    const auto paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'S';
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+};
+
+class Pty {
+ public:
+  Pty() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) std::abort();
+    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave_ < 0) std::abort();
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ::ioctl(slave_, TIOCSWINSZ, &ws);
+    ::tcgetattr(slave_, &start_);
+  }
+  ~Pty() {
+    ::close(slave_);
+    ::close(master_);
+  }
+  int slave() const noexcept { return slave_; }
+  void type(const std::string& bytes) const {
+    if (::write(master_, bytes.data(), bytes.size()) < 0) std::abort();
+  }
+  // Reads what was sent to the terminal into `shown`.
+  void take() {
+    char buffer[4096];
+    pollfd p{master_, POLLIN, 0};
+    while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
+      const auto n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      shown.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  // The modes as `stty -g` shows them are the ones of before the run.
+  bool modes_as_at_start() const {
+    termios now{};
+    ::tcgetattr(slave_, &now);
+    return now.c_iflag == start_.c_iflag && now.c_oflag == start_.c_oflag &&
+           now.c_cflag == start_.c_cflag && now.c_lflag == start_.c_lflag &&
+           std::memcmp(now.c_cc, start_.c_cc, sizeof now.c_cc) == 0;
+  }
+  std::string shown;
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  termios start_{};
+};
+
+const std::regex end_of_input_stop(
+    "\r\nInput past end of file in module QUARVEL  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+
+TEST(ClosedAtStart, AClosedInputReadsAsAnEmptyOne) {
+  Scratch scratch;
+  const std::string out = scratch.path("out");
+  const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ProgramRun run({closed, output, closed});
+  ::close(output);
+  ASSERT_TRUE(run.ended()) << "it waits on a descriptor of its own";
+  EXPECT_TRUE(run.exited_with(0)) << run.how();
+  const std::string written = Scratch::read(out);
+  ASSERT_EQ(written.substr(0, banner_and_prompt.size()), banner_and_prompt);
+  EXPECT_TRUE(std::regex_match(written.substr(banner_and_prompt.size()), end_of_input_stop))
+      << ::testing::PrintToString(written);
+}
+
+TEST(ClosedAtStart, AClosedOutputIsAFailedWrite) {
+  Scratch scratch;
+  const std::string err = scratch.path("err");
+  struct Case {
+    const char* name;
+    bool input_closed;
+  };
+  for (const Case c : {Case{"output closed", false}, Case{"input and output closed", true}}) {
+    const int input = c.input_closed ? closed : scratch.input("in", "10\n0\n");
+    const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ProgramRun run({input, closed, error});
+    if (input >= 0) ::close(input);
+    ::close(error);
+    ASSERT_TRUE(run.ended()) << c.name;
+    EXPECT_TRUE(run.exited_with(1)) << c.name << ": " << run.how();
+    EXPECT_EQ(Scratch::read(err), "quarvel: write error: Bad file descriptor\n") << c.name;
+  }
+  // All three closed: the same end, with nowhere to say so.
+  ProgramRun run({closed, closed, closed});
+  ASSERT_TRUE(run.ended());
+  EXPECT_TRUE(run.exited_with(1)) << run.how();
+}
+
+TEST(ClosedAtStart, AClosedOutputWithTheKeysOnATerminalDrawsNothingOfTheStream) {
+  Scratch scratch;
+  Pty pty;
+  const std::string err = scratch.path("err");
+  const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ProgramRun run({pty.slave(), closed, error});
+  ::close(error);
+  ASSERT_TRUE(run.ended([&] { pty.take(); })) << "it waits for keys";
+  pty.take();
+  EXPECT_TRUE(run.exited_with(1)) << run.how();
+  EXPECT_EQ(Scratch::read(err), "quarvel: write error: Bad file descriptor\n");
+  EXPECT_EQ(pty.shown.find("This program converts"), std::string::npos)
+      << "the stream's text drawn on the screen";
+  EXPECT_TRUE(pty.modes_as_at_start());
+}
+
+TEST(ClosedAtStart, AClosedInputWithTheScreenOnATerminalEndsAtOnce) {
+  Pty pty;
+  ProgramRun run({closed, pty.slave(), pty.slave()});
+  ASSERT_TRUE(run.ended([&] { pty.take(); })) << "it waits on a descriptor of its own";
+  pty.take();
+  EXPECT_TRUE(run.exited_with(0)) << run.how();
+  EXPECT_NE(pty.shown.find("Input past end of file"), std::string::npos);
+  EXPECT_TRUE(pty.modes_as_at_start());
+}
+
+struct SignalEnd {
+  int signal;
+  int exit_status;  // -1: killed by the signal
+};
+const SignalEnd signal_ends[] = {
+    {SIGTERM, -1}, {SIGHUP, -1}, {SIGQUIT, -1}, {SIGINT, 0}};  // SIGINT: the break stop
+
+std::string name_of(const SignalEnd& e) { return ::strsignal(e.signal); }
+
+void expect_end(const ProgramRun& run, const SignalEnd& e) {
+  if (e.exit_status < 0) {
+    EXPECT_TRUE(run.killed_by(e.signal)) << name_of(e) << ": " << run.how();
+  } else {
+    EXPECT_TRUE(run.exited_with(e.exit_status)) << name_of(e) << ": " << run.how();
+  }
+}
+
+TEST(StalledReader, EachSignalEndsTheRunWhileAFifoIsNotRead) {
+  for (const SignalEnd& e : signal_ends) {
+    Scratch scratch;
+    const std::string fifo = scratch.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The reader opens it and never reads.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(writer, 0);
+    const int input = scratch.input("in", many_numbers());
+    ProgramRun run({input, writer, closed});
+    ::close(input);
+    ::close(writer);
+    // Full, or as full as writes of up to a page leave it.
+    const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+    ASSERT_TRUE(wait_until([&] {
+      int held = 0;
+      ::ioctl(reader, FIONREAD, &held);
+      return held > capacity - PIPE_BUF && run.waits_on_its_output();
+    })) << "the FIFO never filled";
+    ASSERT_EQ(::kill(run.pid(), e.signal), 0);
+    ASSERT_TRUE(run.ended()) << name_of(e) << " did not end the run";
+    expect_end(run, e);
+    ::close(reader);
+  }
+}
+
+TEST(StalledReader, EachSignalEndsTheRunWhileTheTerminalTakesNoOutput) {
+  for (const SignalEnd& e : signal_ends) {
+    Scratch scratch;
+    Pty pty;
+    // Ctrl-S: a terminal with flow control takes no more output until Ctrl-Q.
+    pty.type("\x13");
+    const int input = scratch.input("in", many_numbers());
+    ProgramRun run({input, pty.slave(), closed});
+    ::close(input);
+    ASSERT_TRUE(wait_until([&] { return run.waits_on_its_output(); }));
+    ASSERT_EQ(::kill(run.pid(), e.signal), 0);
+    ASSERT_TRUE(run.ended()) << name_of(e) << " did not end the run";
+    expect_end(run, e);
+    EXPECT_TRUE(pty.modes_as_at_start()) << name_of(e);
+    pty.type("\x11");
+  }
+}
+
+TEST(FailedWrites, AReaderThatWentAwayEndsTheRunAsSigpipeWould) {
+  Scratch scratch;
+  struct Case {
+    const char* name;
+    std::size_t bytes_read;  // then the reader goes
+  };
+  for (const Case c : {Case{"a pipe closed before the start", 0}, Case{"head -c 10", 10}}) {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    if (c.bytes_read == 0) ::close(fds[0]);
+    const int input = scratch.input("in", many_numbers());
+    const std::string err = scratch.path("err");
+    const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ProgramRun run({input, fds[1], error});
+    ::close(input);
+    ::close(error);
+    ::close(fds[1]);
+    if (c.bytes_read > 0) {
+      char head[10];
+      std::size_t got = 0;
+      while (got < c.bytes_read) {
+        const auto n = ::read(fds[0], head + got, c.bytes_read - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+      }
+      ::close(fds[0]);
+    }
+    ASSERT_TRUE(run.ended()) << c.name;
+    EXPECT_TRUE(run.killed_by(SIGPIPE)) << c.name << ": " << run.how();
+    EXPECT_EQ(Scratch::read(err), "") << c.name;
+  }
+}
+
+TEST(FailedWrites, AFullDeviceIsReportedWithStatusOne) {
+  Scratch scratch;
+  for (const std::string& input_bytes : {std::string("10\n0\n"), many_numbers()}) {
+    const int input = scratch.input("in", input_bytes);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    const std::string err = scratch.path("err");
+    const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ProgramRun run({input, full, error});
+    ::close(input);
+    ::close(full);
+    ::close(error);
+    ASSERT_TRUE(run.ended());
+    EXPECT_TRUE(run.exited_with(1)) << run.how();
+    EXPECT_EQ(Scratch::read(err), "quarvel: write error: No space left on device\n");
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::dialogue
