@@ -25,6 +25,8 @@ std::size_t chunk_size(int fd) {
 
 WriteResult write_out(int fd, std::string_view& bytes, int wake_fd, Deadline deadline) {
   using Kind = WriteResult::Kind;
+  // poll passes over a negative descriptor instead of reporting it, and would wait for ever.
+  if (fd < 0 && !bytes.empty()) return {Kind::failed, EBADF};
   const std::size_t chunk = chunk_size(fd);
   while (!bytes.empty()) {
     pollfd fds[2] = {{fd, POLLOUT, 0}, {wake_fd, POLLIN, 0}};
