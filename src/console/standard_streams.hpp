@@ -2,23 +2,26 @@
 // numbers given as arguments): plain text with LF line ends, no control sequences, no terminal
 // modes touched.
 //
-// A write that fails ends the process there: when the reader went away (EPIPE) at once and
-// quietly with status 141, as SIGPIPE would end it; after any other failure with
-// "quarvel: write error: <reason>" on standard error and status 1. A failed write is never
-// turned into success.
+// Standard output is the console's plain-stream writer with LF line ends, so a write that fails
+// ends the process as it does for the dialogue's plain stream: when the reader went away
+// (EPIPE) at once and quietly, killed by SIGPIPE (status 141 to a shell); after any other
+// failure with "quarvel: write error: <reason>" on standard error and status 1. A failed write
+// is never turned into success.
 #pragma once
 
-#include <string>
+#include <memory>
 #include <string_view>
 
 namespace quarvel::console {
 
-inline constexpr int status_reader_gone = 141;  // 128 + SIGPIPE
-inline constexpr int status_write_error = 1;
+namespace detail {
+class StreamWriter;
+}  // namespace detail
 
 class StandardStreams {
  public:
   explicit StandardStreams(int output_fd = 1, int error_fd = 2);
+  ~StandardStreams();
   StandardStreams(const StandardStreams&) = delete;
   StandardStreams& operator=(const StandardStreams&) = delete;
 
@@ -27,9 +30,9 @@ class StandardStreams {
   void write_line(std::string_view text);  // the text, then LF
 
   // "quarvel: ", the message and LF on standard error, unbuffered; a message of two lines (an
-  // error and a hint) has one LF inside. What standard output holds
-  // goes out first, so that the two keep their order where they share a terminal. A failure to
-  // write the message itself is not reported: there is nowhere left to report it.
+  // error and a hint) has one LF inside. What standard output holds goes out first, so that the
+  // two keep their order where they share a terminal. A failure to write the message itself is
+  // not reported: there is nowhere left to report it.
   void error_line(std::string_view message);
 
   // Sends what standard output holds. The run calls it before it ends; nothing is sent for it
@@ -37,9 +40,8 @@ class StandardStreams {
   void flush();
 
  private:
-  int output_fd_;
+  std::unique_ptr<detail::StreamWriter> output_;
   int error_fd_;
-  std::string buffer_;
 };
 
 }  // namespace quarvel::console

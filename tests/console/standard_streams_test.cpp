@@ -89,7 +89,8 @@ TEST(StandardStreams, ALongBatchDoesNotWaitForTheEnd) {
   }());
 }
 
-TEST(StandardStreamsDeathTest, TheReaderGoneEndsWithStatus141AndNoMessage) {
+// Whether SIGPIPE came in ignored or not, the reader gone ends the run by that signal, quietly.
+TEST(StandardStreamsDeathTest, TheReaderGoneEndsBySigpipeAndNoMessage) {
   EXPECT_EXIT(
       {
         ::signal(SIGPIPE, SIG_IGN);
@@ -101,7 +102,7 @@ TEST(StandardStreamsDeathTest, TheReaderGoneEndsWithStatus141AndNoMessage) {
         streams.flush();
         std::_Exit(0);
       },
-      ::testing::ExitedWithCode(status_reader_gone), "^$");
+      ::testing::KilledBySignal(SIGPIPE), "^$");
 }
 
 TEST(StandardStreamsDeathTest, AnyOtherFailureIsReportedWithStatus1) {
@@ -114,8 +115,7 @@ TEST(StandardStreamsDeathTest, AnyOtherFailureIsReportedWithStatus1) {
         streams.flush();
         std::_Exit(0);
       },
-      ::testing::ExitedWithCode(status_write_error),
-      "^quarvel: write error: No space left on device\n$");
+      ::testing::ExitedWithCode(1), "^quarvel: write error: No space left on device\n$");
   EXPECT_EXIT(
       {
         StandardStreams streams(-1, 2);  // a descriptor that is not open
@@ -123,8 +123,7 @@ TEST(StandardStreamsDeathTest, AnyOtherFailureIsReportedWithStatus1) {
         streams.flush();
         std::_Exit(0);
       },
-      ::testing::ExitedWithCode(status_write_error),
-      "^quarvel: write error: Bad file descriptor\n$");
+      ::testing::ExitedWithCode(1), "^quarvel: write error: Bad file descriptor\n$");
 }
 
 }  // namespace

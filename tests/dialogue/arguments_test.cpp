@@ -228,15 +228,13 @@ TEST(Arguments, TheReaderGoneEndsQuietlyAsSigpipe) {
        {std::vector<std::string>{"--version"}, std::vector<std::string>{"10", "255"}}) {
     const std::string shown = ::testing::PrintToString(arguments);
     // With SIGPIPE at its default the signal ends the program; ignored, the write fails with
-    // EPIPE and the program ends with the status the shell shows for the signal.
-    const ArgumentRun by_signal = run(arguments, OutputTo::closed_pipe, false);
-    EXPECT_FALSE(by_signal.exited) << shown;
-    EXPECT_EQ(by_signal.signal, SIGPIPE) << shown;
-    EXPECT_EQ(by_signal.errors, "") << shown;
-    const ArgumentRun by_status = run(arguments, OutputTo::closed_pipe, true);
-    ASSERT_TRUE(by_status.exited) << shown;
-    EXPECT_EQ(by_status.exit_status, 141) << shown;
-    EXPECT_EQ(by_status.errors, "") << shown;
+    // EPIPE and the program ends by the same signal, quietly (status 141 to a shell).
+    for (const bool ignored : {false, true}) {
+      const ArgumentRun r = run(arguments, OutputTo::closed_pipe, ignored);
+      EXPECT_FALSE(r.exited) << shown << (ignored ? ", SIGPIPE ignored" : "");
+      EXPECT_EQ(r.signal, SIGPIPE) << shown << (ignored ? ", SIGPIPE ignored" : "");
+      EXPECT_EQ(r.errors, "") << shown << (ignored ? ", SIGPIPE ignored" : "");
+    }
   }
 }
 
