@@ -1,10 +1,18 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <source_location>
+#include <utility>
 
+#include "errors/run_time_error.hpp"
+#include "numtext/detail/extended.hpp"
+#include "numtext/detail/fast_paths.hpp"
 #include "numtext/numtext.hpp"
 
 namespace quarvel::numtext {
+
+using detail::Extended;
+using detail::uint128;
 
 namespace {
 
@@ -15,7 +23,7 @@ void require_finite(double a, double b, const std::source_location& where) {
 }
 
 double store(const Extended& x, const std::source_location& where) {
-  const StoredDouble stored = to_double(x);
+  const detail::StoredDouble stored = detail::store_double(x);
   if (stored.overflow) raise(error::overflow, where);
   return stored.value;
 }
@@ -51,18 +59,18 @@ double exact_sum(double a, double b, const std::source_location& where) {
   const int big_top = 63 - std::countl_zero(big.significand);
   const int small_top = 63 - std::countl_zero(small.significand);
   const int scale = big.power + big_top - 126;  // value of bit 0
-  const detail::uint128 x = detail::uint128{big.significand} << (126 - big_top);
+  const uint128 x = uint128{big.significand} << (126 - big_top);
   const int small_shift = small.power + small_top - 126 - scale;  // ≤ 0
-  detail::uint128 y = detail::uint128{small.significand} << (126 - small_top);
+  uint128 y = uint128{small.significand} << (126 - small_top);
   const int drop = -small_shift;
   if (drop >= 128) {
     y = 1;
   } else if (drop > 0) {
-    const bool lost = (y & ((detail::uint128{1} << drop) - 1)) != 0;
+    const bool lost = (y & ((uint128{1} << drop) - 1)) != 0;
     y = (y >> drop) | (lost ? 1 : 0);
   }
   const bool same_sign = std::signbit(a) == std::signbit(b);
-  const detail::uint128 sum = same_sign ? x + y : x - y;
+  const uint128 sum = same_sign ? x + y : x - y;
   if (sum == 0) return 0.0;  // x − x is +0
   return store(detail::round_to_extended(sum, scale, std::signbit(a)), where);
 }
@@ -71,7 +79,7 @@ double exact_sum(double a, double b, const std::source_location& where) {
 
 double detail::multiply_general(double a, double b, const std::source_location& where) {
   require_finite(a, b, where);
-  return store(product(from_double(a), from_double(b)), where);
+  return store(detail::product(detail::from_double(a), detail::from_double(b)), where);
 }
 
 double add(double a, double b, const std::source_location& where) { return exact_sum(a, b, where); }
@@ -82,7 +90,7 @@ double subtract(double a, double b, const std::source_location& where) {
 
 float detail::to_single_general(double x, const std::source_location& where) {
   if (!std::isfinite(x)) raise(error::overflow, where);
-  const StoredSingle stored = to_single(from_double(x));
+  const detail::StoredSingle stored = detail::store_single(detail::from_double(x));
   if (stored.overflow) raise(error::overflow, where);
   return stored.value;
 }

@@ -1,6 +1,10 @@
 #include <bit>
 #include <cstdint>
+#include <source_location>
+#include <string>
 
+#include "errors/run_time_error.hpp"
+#include "numtext/detail/fast_paths.hpp"
 #include "numtext/numtext.hpp"
 
 namespace quarvel::numtext {
@@ -60,13 +64,6 @@ std::int16_t detail::round16_general(double x, const std::source_location& where
 
 std::int32_t round32(double x, const std::source_location& where) {
   return static_cast<std::int32_t>(round_in_range(x, -2147483648LL, 2147483647LL, where));
-}
-
-Order compare(double a, double b) noexcept {
-  // IEEE comparison is exact on the stored values and holds -0 equal to +0.
-  if (a < b) return Order::below;
-  if (a > b) return Order::above;
-  return Order::equal;
 }
 
 std::string octal_text(std::int32_t v) { return radix_text<3>(v); }

@@ -1,8 +1,12 @@
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "errors/invariant.hpp"
 #include "numtext/detail/digits.hpp"
+#include "numtext/detail/extended.hpp"
 #include "numtext/detail/scaling.hpp"
 #include "numtext/numtext.hpp"
 
@@ -27,7 +31,7 @@ SignificantDigits significant_digits(double x) {
   std::int32_t e =
       decimal_exponent_estimate(a.exponent + 16383, static_cast<std::int32_t>(a.significand >> 56));
   // Scale into [0.1, 1).
-  Extended v = scale_inline(a, -e);
+  Extended v = scale_by_power_of_ten(a, -e);
   // A value at or above 1 − 922·2^-64 would give 17 digits: take one more power of ten.
   constexpr std::uint64_t bias = 922;
   if (v.exponent >= 0 || (v.exponent == -1 && v.significand >= ~std::uint64_t{0} - bias + 1)) {

@@ -1,8 +1,13 @@
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <source_location>
+#include <string_view>
 
+#include "errors/run_time_error.hpp"
+#include "numtext/detail/extended.hpp"
 #include "numtext/detail/scaling.hpp"
 #include "numtext/detail/scan.hpp"
 #include "numtext/numtext.hpp"
@@ -38,7 +43,8 @@ inline double value_of_digits(const detail::DecimalDigits& number,
   // Beyond these limits the result is the same overflow or zero as the true power would give.
   const std::int32_t j = std::clamp(number.q + number.exponent - 18, -346, 314);
   // The sign rides along the products and is set by the storing, without a branch.
-  const StoredDouble stored = to_double(detail::scale_inline(from_integer(m, number.negative), j));
+  const detail::StoredDouble stored = detail::store_double(
+      detail::scale_by_power_of_ten(detail::from_integer(m, number.negative), j));
   if (stored.overflow) raise(error::overflow, where);
   return stored.value;
 }

@@ -1,6 +1,6 @@
 // The extended real: exact conversions in, products rounded to 64 bits with ties to even, and
 // the rounding to Double and Single at the edges of their ranges.
-#include "numtext/extended.hpp"
+#include "numtext/detail/extended.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,10 @@
 #include <random>
 
 #include "errors/run_time_error.hpp"
+#include "numtext/detail/scaling.hpp"
 #include "reference.hpp"
 
-namespace quarvel::numtext {
+namespace quarvel::numtext::detail {
 namespace {
 
 constexpr std::uint64_t top = std::uint64_t{1} << 63;
@@ -72,8 +73,8 @@ TEST(Extended, ProductMatchesExactRoundingOnRandomSignificands) {
     const Extended a{random() | top, static_cast<std::int32_t>(random() % 200) - 100, false};
     const Extended b{random() | top, static_cast<std::int32_t>(random() % 200) - 100, false};
     const Extended p = product(a, b);
-    const auto r =
-        testing::reference_product({a.significand, a.exponent}, {b.significand, b.exponent});
+    const auto r = numtext::testing::reference_product({a.significand, a.exponent},
+                                                       {b.significand, b.exponent});
     ASSERT_EQ(p.significand, r.significand);
     ASSERT_EQ(p.exponent, r.exponent);
   }
@@ -111,7 +112,7 @@ TEST(Extended, ToDoubleRoundsAtTheEdges) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const StoredDouble stored = to_double(c.x);
+    const StoredDouble stored = store_double(c.x);
     EXPECT_EQ(stored.overflow, c.overflow);
     if (!c.overflow) {
       EXPECT_EQ(stored.value, c.expected);
@@ -141,7 +142,7 @@ TEST(Extended, ToSingleRoundsAtTheEdges) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const StoredSingle stored = to_single(from_double(c.x));
+    const StoredSingle stored = store_single(from_double(c.x));
     EXPECT_EQ(stored.overflow, c.overflow);
     if (!c.overflow) {
       EXPECT_EQ(stored.value, c.expected);
@@ -157,7 +158,7 @@ TEST(Extended, ScalingFollowsTheChainOfRoundedFactors) {
   for (const Extended& a : values) {
     for (int j = -383; j <= 383; ++j) {
       const Extended v = scale_by_power_of_ten(a, j);
-      const auto r = testing::reference_scale({a.significand, a.exponent}, j);
+      const auto r = numtext::testing::reference_scale({a.significand, a.exponent}, j);
       ASSERT_EQ(v.significand, r.significand) << "j = " << j;
       ASSERT_EQ(v.exponent, r.exponent) << "j = " << j;
     }
@@ -175,4 +176,4 @@ TEST(Extended, ScalingFollowsTheChainOfRoundedFactors) {
 }
 
 }  // namespace
-}  // namespace quarvel::numtext
+}  // namespace quarvel::numtext::detail

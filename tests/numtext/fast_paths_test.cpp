@@ -2,6 +2,8 @@
 // numbers in range, values that are Singles already, products by powers of two from 1 up) and
 // leave every other operand to the general steps. Both ways must agree bit for bit, in the error
 // raised and in the place it names.
+#include "numtext/detail/fast_paths.hpp"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -16,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "errors/run_time_error.hpp"
 #include "numtext/numtext.hpp"
 #include "support/sweep_size.hpp"
 

@@ -102,15 +102,6 @@ TEST(IntegerToReal, IsExact) {
   static_assert(integer_to_real(7) == 7.0);
 }
 
-TEST(Compare, OnTheStoredValues) {
-  EXPECT_EQ(compare(0.0, -0.0), Order::equal);
-  EXPECT_EQ(compare(1.0, 1 + 0x1p-52), Order::below);
-  EXPECT_EQ(compare(-1.0, -2.0), Order::above);
-  EXPECT_EQ(compare(0x1p-1074, 0.0), Order::above);
-  EXPECT_EQ(compare(static_cast<double>(0.1f), 0.1), Order::above);
-  EXPECT_EQ(compare(5.0, 5.0), Order::equal);
-}
-
 struct RadixCase {
   std::int32_t v;
   const char* octal;

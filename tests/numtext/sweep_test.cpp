@@ -16,7 +16,9 @@
 
 #include "big_integer.hpp"
 #include "numtext/detail/digits.hpp"
+#include "numtext/detail/extended.hpp"
 #include "numtext/detail/power_table.hpp"
+#include "numtext/detail/scaling.hpp"
 #include "numtext/numtext.hpp"
 #include "reference.hpp"
 #include "support/sweep_size.hpp"
@@ -421,6 +423,7 @@ TEST(LongDoubleSweep, ArithmeticMatchesTheEightyBitFormat) {
 TEST(LongDoubleSweep, ProductsAndScalingMatchTheEightyBitFormat) {
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64
   std::mt19937_64 random(5);
+  using detail::Extended;
   auto as_long_double = [](const Extended& x) {
     const long double v = std::ldexp(static_cast<long double>(x.significand), x.exponent - 63);
     return x.negative ? -v : v;
@@ -434,10 +437,10 @@ TEST(LongDoubleSweep, ProductsAndScalingMatchTheEightyBitFormat) {
     const volatile long double la = as_long_double(a);
     const volatile long double lb = as_long_double(b);
     const long double lp = la * lb;
-    ASSERT_EQ(as_long_double(product(a, b)), lp);
+    ASSERT_EQ(as_long_double(detail::product(a, b)), lp);
     // The Double and Single stored from an extended value.
     const double d = static_cast<double>(la);
-    const StoredDouble sd = to_double(a);
+    const detail::StoredDouble sd = detail::store_double(a);
     ASSERT_EQ(sd.overflow, std::isinf(d));
     if (!sd.overflow) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(sd.value), std::bit_cast<std::uint64_t>(d));
@@ -445,7 +448,7 @@ TEST(LongDoubleSweep, ProductsAndScalingMatchTheEightyBitFormat) {
     if (i % 8 == 0) {
       // The chain of factors, multiplied in long double.
       const int j = static_cast<int>(random() % 767) - 383;
-      const Extended m = from_integer(random() | 1);
+      const Extended m = detail::from_integer(random() | 1);
       long double v = as_long_double(m);
       const int magnitude = j < 0 ? -j : j;
       for (const int part : {magnitude % 8, 8 * ((magnitude / 8) % 8), 64 * (magnitude / 64)}) {
@@ -458,7 +461,7 @@ TEST(LongDoubleSweep, ProductsAndScalingMatchTheEightyBitFormat) {
           }
         }
       }
-      ASSERT_EQ(as_long_double(scale_by_power_of_ten(m, j)), v) << j;
+      ASSERT_EQ(as_long_double(detail::scale_by_power_of_ten(m, j)), v) << j;
     }
   }
 #else

@@ -2,10 +2,7 @@
 #pragma once
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
-
-#include "numtext/extended.hpp"
 
 namespace quarvel::numtext::detail {
 

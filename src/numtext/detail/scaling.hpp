@@ -1,9 +1,12 @@
-// The power-of-ten scaling inline, for the reader and number to text, where it is the hot step.
+// The power-of-ten scaling, inline for the reader and number to text, where it is the hot step.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "errors/invariant.hpp"
+#include "numtext/detail/extended.hpp"
 #include "numtext/detail/power_table.hpp"
-#include "numtext/extended.hpp"
 
 namespace quarvel::numtext::detail {
 
@@ -66,8 +69,11 @@ constexpr FactorsByDigit make_factors_by_digit() {
 }
 inline constexpr FactorsByDigit factors_by_digit = make_factors_by_digit();
 
-// a × F(±d0) × F(±8·d1) × F(±64·d2), each product rounded; requires |j| <= 383.
-inline Extended scale_inline(const Extended& a, int j) {
+// a × 10^j through the fixed chain of rounded factors 10^(±d0), 10^(±8·d1), 10^(±64·d2), where
+// |j| = d0 + 8·d1 + 64·d2 with d0, d1 from 0 to 7 and d2 from 0 to 5; requires |j| ≤ 383.
+// Each product is rounded to a 64-bit significand, so the result is not always the nearest
+// extended real to a × 10^j: number to text and the reader both depend on exactly this chain.
+inline Extended scale_by_power_of_ten(const Extended& a, int j) {
   QUARVEL_ASSERT(j >= -383 && j <= 383);
   if (a.is_zero()) return a;
   const auto down = static_cast<std::size_t>(j < 0);

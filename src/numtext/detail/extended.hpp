@@ -7,11 +7,9 @@
 #include <bit>
 #include <cstdint>
 
-namespace quarvel::numtext {
+namespace quarvel::numtext::detail {
 
-namespace detail {
 __extension__ typedef unsigned __int128 uint128;
-}  // namespace detail
 
 // value = (negative ? -1 : 1) × significand × 2^(exponent − 63).
 // Invariant: the top bit of a non-zero significand is set; zero has significand 0 and exponent 0.
@@ -35,8 +33,6 @@ struct StoredSingle {
   float value;
   bool overflow;
 };
-
-namespace detail {
 
 // value >> drop rounded to nearest, ties to even; any drop from 0 up.
 constexpr uint128 shift_right_rounded(uint128 value, int drop) noexcept {
@@ -96,8 +92,6 @@ constexpr StoredBits round_to_format(const Extended& x, int precision, int min_e
   return {(biased << field_bits) | (significand & ((std::uint64_t{1} << field_bits) - 1)), false};
 }
 
-}  // namespace detail
-
 // Exact: every Double, subnormals included, is an extended real.
 constexpr Extended from_double(double x) noexcept {
   const auto bits = std::bit_cast<std::uint64_t>(x);
@@ -121,11 +115,10 @@ constexpr Extended from_integer(std::uint64_t n, bool negative = false) noexcept
   return Extended{n << shift, 63 - shift, negative};
 }
 
-namespace detail {
 // The product of two non-zero values rounded to a 64-bit significand, ties to even.
 constexpr Extended product_of_nonzero(const Extended& a, const Extended& b) noexcept {
   const bool negative = a.negative != b.negative;
-  const detail::uint128 exact = detail::uint128{a.significand} * b.significand;
+  const uint128 exact = uint128{a.significand} * b.significand;
   auto high = static_cast<std::uint64_t>(exact >> 64);
   auto low = static_cast<std::uint64_t>(exact);
   // Two normalised significands give a product of 127 or 128 bits: bring its top bit to 127.
@@ -144,16 +137,15 @@ constexpr Extended product_of_nonzero(const Extended& a, const Extended& b) noex
   }
   return Extended{high, exponent, negative};
 }
-}  // namespace detail
 
 // The product rounded to a 64-bit significand, ties to even.
 constexpr Extended product(const Extended& a, const Extended& b) noexcept {
   if (a.is_zero() || b.is_zero()) return Extended{0, 0, a.negative != b.negative};
-  return detail::product_of_nonzero(a, b);
+  return product_of_nonzero(a, b);
 }
 
 // Stored as a Double: nearest, ties to even, subnormals included. Overflow from 2^1024 − 2^970 on.
-constexpr StoredDouble to_double(const Extended& x) noexcept {
+constexpr StoredDouble store_double(const Extended& x) noexcept {
   const std::uint64_t sign = x.negative ? std::uint64_t{1} << 63 : 0;
   if (x.significand != 0 && x.exponent >= -1022 && x.exponent <= 1023) {
     // Normal range: keep 53 of the 64 bits.
@@ -167,21 +159,15 @@ constexpr StoredDouble to_double(const Extended& x) noexcept {
     if (bits >= std::uint64_t{0x7FF} << 52) return {0, true};
     return {std::bit_cast<double>(bits | sign), false};
   }
-  const auto stored = detail::round_to_format(x, 53, -1022, 1023);
+  const auto stored = round_to_format(x, 53, -1022, 1023);
   return {std::bit_cast<double>(stored.bits | sign), stored.overflow};
 }
 
 // Stored as a Single: nearest, ties to even, subnormals included. Overflow from 2^128 − 2^103 on.
-constexpr StoredSingle to_single(const Extended& x) noexcept {
-  const auto stored = detail::round_to_format(x, 24, -126, 127);
+constexpr StoredSingle store_single(const Extended& x) noexcept {
+  const auto stored = round_to_format(x, 24, -126, 127);
   const std::uint32_t sign = x.negative ? std::uint32_t{1} << 31 : 0;
   return {std::bit_cast<float>(static_cast<std::uint32_t>(stored.bits) | sign), stored.overflow};
 }
 
-// a × 10^j through the fixed chain of rounded factors 10^(±d0), 10^(±8·d1), 10^(±64·d2), where
-// |j| = d0 + 8·d1 + 64·d2 with d0, d1 from 0 to 7 and d2 from 0 to 5; requires |j| ≤ 383.
-// Each product is rounded to a 64-bit significand, so the result is not always the nearest
-// extended real to a × 10^j: number to text and the reader both depend on exactly this chain.
-Extended scale_by_power_of_ten(const Extended& a, int j);
-
-}  // namespace quarvel::numtext
+}  // namespace quarvel::numtext::detail
