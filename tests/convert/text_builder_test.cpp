@@ -1,6 +1,6 @@
 // The result texts are joined in a builder that keeps short texts in an array of its own and
-// moves longer ones into a string: on both sides of that move it must give what join and right
-// part give, up to the longest text and its error.
+// moves longer ones into a string: on both sides of that move it must give what join and the
+// right part give, up to the longest text and its error.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -45,9 +45,9 @@ TEST(TextBuilder, KeepRightAsRightPart) {
           static_cast<std::int16_t>(size + 3)}) {
       TextBuilder built(text);
       built.keep_right(n);
-      EXPECT_EQ(built.view(), right_part(text, n)) << size << " " << n;
+      EXPECT_EQ(built.view(), detail::right_view(text, n)) << size << " " << n;
       built.join("xy");  // joining goes on after the cut
-      EXPECT_EQ(built.view(), join(right_part(text, n), "xy")) << size << " " << n;
+      EXPECT_EQ(built.view(), join(detail::right_view(text, n), "xy")) << size << " " << n;
     }
   }
 }

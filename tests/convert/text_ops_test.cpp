@@ -1,16 +1,28 @@
-// The text operations: results at the edges and error 5 for every argument they refuse.
+// The text operations: join and blank text, and the views the conversion takes its parts with;
+// results at the edges and error 5 for every argument they refuse.
 #include "convert/text_ops.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 #include <vector>
 
+#include "convert/detail/text_views.hpp"
 #include "errors/run_time_error.hpp"
 
 namespace quarvel::convert {
 namespace {
+
+using detail::find_in;
+using detail::left_view;
+using detail::length16;
+using detail::middle_view;
+using detail::right_view;
+using detail::same_text;
+using detail::strip_leading_view;
+using detail::strip_trailing_view;
 
 template <class F>
 int error_number_of(F&& f) {
@@ -39,8 +51,8 @@ TEST(TextParts, LeftAndRightTakeAtMostTheTextsLength) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("t=\"" + c.t + "\" n=" + std::to_string(c.n));
-    EXPECT_EQ(left_part(c.t, c.n), c.left);
-    EXPECT_EQ(right_part(c.t, c.n), c.right);
+    EXPECT_EQ(left_view(c.t, c.n), c.left);
+    EXPECT_EQ(right_view(c.t, c.n), c.right);
   }
 }
 
@@ -61,7 +73,7 @@ TEST(TextParts, MiddleStopsAtTheEndAndIsEmptyBeyondIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE("t=\"" + c.t + "\" start=" + std::to_string(c.start) +
                  " n=" + std::to_string(c.n));
-    EXPECT_EQ(middle_part(c.t, c.start, c.n), c.expected);
+    EXPECT_EQ(middle_view(c.t, c.start, c.n), c.expected);
   }
 }
 
@@ -96,7 +108,7 @@ TEST(FindText, FirstOccurrenceAtOrAfterStart) {
   for (const auto& c : cases) {
     SCOPED_TRACE("t=\"" + c.t + "\" pattern=\"" + c.pattern +
                  "\" start=" + std::to_string(c.start));
-    EXPECT_EQ(find_text(c.t, c.pattern, c.start), c.expected);
+    EXPECT_EQ(find_in(c.t, c.pattern, c.start), c.expected);
   }
 }
 
@@ -105,14 +117,14 @@ TEST(TextOps, JoinLengthAndEqual) {
   EXPECT_EQ(join("", ""), "");
   EXPECT_EQ(join("", "x"), "x");
   EXPECT_EQ(join(std::string(2, '\0'), "a"), std::string("\0\0a", 3));
-  EXPECT_EQ(length(""), 0);
-  EXPECT_EQ(length("1010.01"), 7);
-  EXPECT_EQ(length(std::string(32767, 'x')), 32767);
-  EXPECT_TRUE(equal(".", "."));
-  EXPECT_TRUE(equal("", ""));
-  EXPECT_FALSE(equal("0", "0 "));
-  EXPECT_FALSE(equal("0", "o"));
-  EXPECT_FALSE(equal("", " "));
+  EXPECT_EQ(length16(""), 0);
+  EXPECT_EQ(length16("1010.01"), 7);
+  EXPECT_EQ(length16(std::string(32767, 'x')), 32767);
+  EXPECT_TRUE(same_text(".", "."));
+  EXPECT_TRUE(same_text("", ""));
+  EXPECT_FALSE(same_text("0", "0 "));
+  EXPECT_FALSE(same_text("0", "o"));
+  EXPECT_FALSE(same_text("", " "));
 }
 
 TEST(TextOps, JoinReachesTheLongestTextAndNoFurther) {
@@ -153,27 +165,27 @@ TEST(TextOps, StripOnlyRemovesCharacter32) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("t=\"" + c.t + "\"");
-    EXPECT_EQ(strip_leading_blanks(c.t), c.leading_gone);
-    EXPECT_EQ(strip_trailing_blanks(c.t), c.trailing_gone);
+    EXPECT_EQ(strip_leading_view(c.t), c.leading_gone);
+    EXPECT_EQ(strip_trailing_view(c.t), c.trailing_gone);
   }
 }
 
 TEST(TextOps, RefusedArgumentsRaiseIllegalFunctionCall) {
   const int e5 = error::illegal_function_call;
-  EXPECT_EQ(error_number_of([] { (void)left_part("abc", -1); }), e5);
-  EXPECT_EQ(error_number_of([] { (void)right_part("abc", -1); }), e5);
-  EXPECT_EQ(error_number_of([] { (void)right_part("", -32768); }), e5);
-  EXPECT_EQ(error_number_of([] { (void)middle_part("abc", 0, 1); }), e5);
-  EXPECT_EQ(error_number_of([] { (void)middle_part("abc", -5, 1); }), e5);
-  EXPECT_EQ(error_number_of([] { (void)middle_part("abc", 1, -1); }), e5);
+  EXPECT_EQ(error_number_of([] { (void)left_view("abc", -1); }), e5);
+  EXPECT_EQ(error_number_of([] { (void)right_view("abc", -1); }), e5);
+  EXPECT_EQ(error_number_of([] { (void)right_view("", -32768); }), e5);
+  EXPECT_EQ(error_number_of([] { (void)middle_view("abc", 0, 1); }), e5);
+  EXPECT_EQ(error_number_of([] { (void)middle_view("abc", -5, 1); }), e5);
+  EXPECT_EQ(error_number_of([] { (void)middle_view("abc", 1, -1); }), e5);
   // The start is refused even when the text is empty or the start lies beyond it.
-  EXPECT_EQ(error_number_of([] { (void)middle_part("", 0, 0); }), e5);
-  EXPECT_EQ(error_number_of([] { (void)middle_part("abc", 9, -1); }), e5);
-  EXPECT_EQ(error_number_of([] { (void)find_text("abc", "a", 0); }), e5);
-  EXPECT_EQ(error_number_of([] { (void)find_text("", "", 0); }), e5);
+  EXPECT_EQ(error_number_of([] { (void)middle_view("", 0, 0); }), e5);
+  EXPECT_EQ(error_number_of([] { (void)middle_view("abc", 9, -1); }), e5);
+  EXPECT_EQ(error_number_of([] { (void)find_in("abc", "a", 0); }), e5);
+  EXPECT_EQ(error_number_of([] { (void)find_in("", "", 0); }), e5);
   EXPECT_EQ(error_number_of([] { (void)blank_text(-1); }), e5);
-  EXPECT_EQ(error_number_of([] { (void)left_part("abc", 0); }), 0);
-  EXPECT_EQ(error_number_of([] { (void)middle_part("abc", 4, 0); }), 0);
+  EXPECT_EQ(error_number_of([] { (void)left_view("abc", 0); }), 0);
+  EXPECT_EQ(error_number_of([] { (void)middle_view("abc", 4, 0); }), 0);
 }
 
 TEST(TextOps, TheFailingPlaceIsTheCallersStep) {
@@ -181,6 +193,12 @@ TEST(TextOps, TheFailingPlaceIsTheCallersStep) {
   try {
     (void)blank_text(-1, here);
     FAIL() << "blank_text(-1) returned";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.place(), place_of(here));
+  }
+  try {
+    (void)middle_view("abc", 0, 1, here);
+    FAIL() << "a middle part from position 0 was taken";
   } catch (const RunTimeError& e) {
     EXPECT_EQ(e.place(), place_of(here));
   }

@@ -1,6 +1,7 @@
-// The text operations as views into their argument, for the conversion's inner loops: the same
-// edge behaviour and errors as the public operations in text_ops.hpp (which are built on these),
-// without a copy. A view lives only as long as the text it looks into.
+// The text operations of the conversion (length, equal, find text, left, right and middle part,
+// strip leading and trailing blanks) as views into their argument, without a copy: a view lives
+// only as long as the text it looks into. Counts and positions are 16-bit integers; positions
+// count from 1; a refused argument raises 5. The result texts are joined in a TextBuilder.
 #pragma once
 
 #include <algorithm>
@@ -21,6 +22,7 @@ inline std::int16_t length16(std::string_view t) noexcept {
   return static_cast<std::int16_t>(std::min<std::size_t>(t.size(), max_text_length));
 }
 
+// The first / last n characters (all of t when n is at least its length); raises 5 for n < 0.
 inline std::string_view left_view(
     std::string_view t, std::int16_t n,
     const std::source_location& where = std::source_location::current()) {
@@ -36,7 +38,9 @@ inline std::string_view right_view(
   return t.substr(t.size() - count);
 }
 
-// n = 32,767 needs no special case: no text is longer than that.
+// At most n characters from position start; empty when start is beyond the end. Raises 5 when
+// start is below 1 or n below 0. n = 32,767, everything to the end, needs no special case: no
+// text is longer than that.
 inline std::string_view middle_view(
     std::string_view t, std::int16_t start, std::int16_t n,
     const std::source_location& where = std::source_location::current()) {
@@ -46,6 +50,9 @@ inline std::string_view middle_view(
   return t.substr(from, static_cast<std::size_t>(n));
 }
 
+// Position of the first occurrence of pattern at or after start; 0 when there is none or t is
+// empty. An empty pattern gives start when start is at most the length of t, else 0.
+// Raises 5 when start is below 1.
 inline std::int16_t find_in(std::string_view t, std::string_view pattern, std::int16_t start,
                             const std::source_location& where = std::source_location::current()) {
   if (start < 1) raise(error::illegal_function_call, where);
@@ -64,7 +71,8 @@ inline std::int16_t find_in(std::string_view t, std::string_view pattern, std::i
   return at == std::string_view::npos ? std::int16_t{0} : static_cast<std::int16_t>(at + 1);
 }
 
-// Plain loops: a number text has one blank at most at its start and none at its end.
+// Only character 32 counts as a blank. Plain loops: a number text has one blank at most at its
+// start and none at its end.
 inline std::string_view strip_leading_view(std::string_view t) noexcept {
   std::size_t first = 0;
   while (first < t.size() && t[first] == ' ') ++first;
