@@ -24,13 +24,15 @@ std::int32_t decimal_exponent_estimate(std::int32_t biased, std::int32_t top_bit
   return static_cast<std::int32_t>(floor_divide(numerator, 65536));
 }
 
-SignificantDigits significant_digits(double x) {
+namespace {
+
+// Scale into [0.1, 1) and round the 16th digit.
+inline SixteenDigits round_to_sixteen_digits(double x) {
   Extended a = from_double(x);
-  if (a.is_zero()) return {0, 1, 0};
+  if (a.is_zero()) return {0, 0};
   a.negative = false;
   std::int32_t e =
       decimal_exponent_estimate(a.exponent + 16383, static_cast<std::int32_t>(a.significand >> 56));
-  // Scale into [0.1, 1).
   Extended v = scale_by_power_of_ten(a, -e);
   // A value at or above 1 − 922·2^-64 would give 17 digits: take one more power of ten.
   constexpr std::uint64_t bias = 922;
@@ -39,15 +41,23 @@ SignificantDigits significant_digits(double x) {
     v = times_factor(v, negative_index(ones_index(1)));
   }
   QUARVEL_ASSERT(v.exponent >= -4 && v.exponent <= -1);
-  // Round the 16th digit: D = floor((v + 922·2^-64) × 10^16), exactly.
+  // D = floor((v + 922·2^-64) × 10^16), exactly.
   const int shift = 63 - v.exponent;  // v = significand / 2^shift, shift from 64 to 67
   const uint128 biased_value = uint128{v.significand} + (uint128{bias} << (shift - 64));
-  std::uint64_t digits =
-      static_cast<std::uint64_t>((biased_value * 10'000'000'000'000'000u) >> shift);
+  const auto digits = static_cast<std::uint64_t>((biased_value * 10'000'000'000'000'000u) >> shift);
   QUARVEL_ASSERT(digits >= 1'000'000'000'000'000u && digits < 10'000'000'000'000'000u);
+  return {digits, e};
+}
+
+}  // namespace
+
+SignificantDigits significant_digits(double x) {
+  const SixteenDigits rounded = round_to_sixteen_digits(x);
+  if (rounded.digits == 0) return {0, 1, 0};
+  std::uint64_t digits = rounded.digits;
   const int zeros = remove_trailing_zeros(digits);
   const std::int32_t count = 16 - zeros;
-  return {digits, count, e - count};
+  return {digits, count, rounded.point - count};
 }
 
 }  // namespace detail
@@ -121,6 +131,8 @@ std::size_t write_number_text(double x, char (&out)[max_number_text]) {
   }
   return static_cast<std::size_t>(w - out);
 }
+
+SixteenDigits sixteen_digits(double x) { return detail::round_to_sixteen_digits(x); }
 
 std::string number_to_text(double x) {
   char text[max_number_text];

@@ -52,6 +52,38 @@ ScanResult scan_number(std::string_view text, std::size_t start = 0,
 double value_of_text(std::string_view text,
                      const std::source_location& where = std::source_location::current());
 
+// ---- Digits without their text ------------------------------------------------------------
+// Number to text is the 16-digit step and then the writing of the digits; the value of a text is
+// the scanning of the digits and then the reader's core. Both steps are offered on their own, so
+// that a caller which needs only the value a number text reads back as (the fraction passes of
+// the conversion) can skip the text itself: each rounding keeps its one definition.
+
+// The digits of x's number text before its trailing zeros are removed: |x| rounded to 16
+// significant digits is 0.D × 10^point, where D = digits has exactly 16 digits (the first not 0).
+// Zero gives digits 0 and point 0. The sign of x is not looked at. Requires x finite.
+struct SixteenDigits {
+  std::uint64_t digits;
+  std::int32_t point;
+};
+SixteenDigits sixteen_digits(double x);
+
+// A decimal number as the reader holds it: 0.S × 10^point, where S are its significant digits
+// (from the first that is not 0), of which leading holds the first count as a whole number.
+// count is at most 18, and 0 when there is no significant digit.
+struct DecimalNumber {
+  std::uint64_t leading = 0;
+  std::int32_t count = 0;
+  std::int32_t point = 0;
+  bool negative = false;
+};
+
+// The reader's core: the leading digits filled with zeros on the right to 18 digits, scaled by
+// 10^(point − 18) through the chain of rounded factors and rounded to a Double (−0 when a
+// negative number becomes zero; +0 without significant digits). Raises 6 when the magnitude
+// reaches 2^1024 − 2^970.
+double decimal_value(const DecimalNumber& number,
+                     const std::source_location& where = std::source_location::current());
+
 // ---- Integer rounding and radix text -------------------------------------------------------
 
 // Nearest integer, ties to even; raises 6 when that lies outside the type's range or x is not

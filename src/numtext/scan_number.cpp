@@ -9,17 +9,15 @@
 #include "errors/run_time_error.hpp"
 #include "numtext/detail/extended.hpp"
 #include "numtext/detail/scaling.hpp"
-#include "numtext/detail/scan.hpp"
 #include "numtext/numtext.hpp"
 
 namespace quarvel::numtext {
 
 namespace {
 
-inline double value_of_digits(const detail::DecimalDigits& number,
-                              const std::source_location& where) {
+inline double value_of_digits(const DecimalNumber& number, const std::source_location& where) {
   // -0, -.000 and 0E999 are all +0.
-  if (number.leading_count == 0) return 0.0;
+  if (number.count == 0) return 0.0;
   static constexpr std::uint64_t fill[19] = {1u,
                                              10u,
                                              100u,
@@ -39,9 +37,9 @@ inline double value_of_digits(const detail::DecimalDigits& number,
                                              10000000000000000u,
                                              100000000000000000u,
                                              1000000000000000000u};
-  const std::uint64_t m = number.leading * fill[18 - number.leading_count];
+  const std::uint64_t m = number.leading * fill[18 - number.count];
   // Beyond these limits the result is the same overflow or zero as the true power would give.
-  const std::int32_t j = std::clamp(number.q + number.exponent - 18, -346, 314);
+  const std::int32_t j = std::clamp(number.point - 18, -346, 314);
   // The sign rides along the products and is set by the storing, without a branch.
   const detail::StoredDouble stored = detail::store_double(
       detail::scale_by_power_of_ten(detail::from_integer(m, number.negative), j));
@@ -51,7 +49,7 @@ inline double value_of_digits(const detail::DecimalDigits& number,
 
 }  // namespace
 
-double detail::decimal_value(const DecimalDigits& number, const std::source_location& where) {
+double decimal_value(const DecimalNumber& number, const std::source_location& where) {
   return value_of_digits(number, where);
 }
 
@@ -106,7 +104,7 @@ struct DecimalSyntax {
 // Reads sign, mantissa and exponent from text[i, end), skipping inner blanks wherever a
 // character is read. Kept to local variables: this loop is most of the reader's time.
 DecimalSyntax read_decimal(const char* text, std::size_t i, std::size_t end,
-                           detail::DecimalDigits& number) {
+                           DecimalNumber& number) {
   auto skip_blanks = [&] {
     while (i < end && is_inner_blank(text[i])) ++i;
   };
@@ -192,10 +190,10 @@ DecimalSyntax read_decimal(const char* text, std::size_t i, std::size_t end,
     x = negative_exponent ? -x : x;
   }
   skip_blanks();
+  // q and x are both far inside the int32 range: x is limited to ±32767, q to the characters read.
   number.leading = leading;
-  number.leading_count = count;
-  number.q = q;
-  number.exponent = x;
+  number.count = count;
+  number.point = q + x;
   number.negative = negative;
   return {i, any_digit && !point && !exponent_letter};
 }
@@ -263,7 +261,7 @@ ScanResult scan_number(std::string_view text, std::size_t start,
   while (i < text.size() && is_leading_blank(text[i])) ++i;
   if (i < text.size() && text[i] == '&') return scan_radix(text, i + 1, where);
   const std::size_t end = std::min(text.size(), i + reading_limit);
-  detail::DecimalDigits number;
+  DecimalNumber number;
   const DecimalSyntax syntax = read_decimal(text.data(), i, end, number);
   // The number is read before its suffix, so a value too large raises 6 even with "%" after it.
   const double value = value_of_digits(number, where);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <random>
@@ -143,6 +144,50 @@ TEST(SignificantDigits, TrailingZerosAreRemoved) {
     EXPECT_EQ(s.digits, c.digits);
     EXPECT_EQ(s.count, c.count);
     EXPECT_EQ(s.exponent, c.exponent);
+  }
+}
+
+struct SixteenCase {
+  double x;
+  std::uint64_t digits;
+  std::int32_t point;
+};
+
+// The digits before their trailing zeros go, with the place of the point: 0.D × 10^point.
+TEST(SixteenDigits, AllSixteenDigitsAndThePoint) {
+  const SixteenCase cases[] = {
+      {1.0, 1'000'000'000'000'000u, 1},
+      {0.0, 0, 0},
+      {-0.0, 0, 0},
+      {10.25, 1'025'000'000'000'000u, 2},
+      {-10.25, 1'025'000'000'000'000u, 2},  // the sign is not looked at
+      {0.001, 1'000'000'000'000'000u, -2},
+      {1.0 / 3, 3'333'333'333'333'333u, 0},
+      {6.4, 6'400'000'000'000'000u, 1},
+      // Just below 16 rounds up to it, and 16 has the point one place further on.
+      {15.999999999999998, 1'600'000'000'000'000u, 2},
+      {0.9999999999999999, 9'999'999'999'999'999u, 0},  // 1 − 2^-53: no Double below 1 shows 1
+      {1e16, 1'000'000'000'000'000u, 17},
+      {0x1p-1074, 4'940'656'458'412'465u, -323},
+      {DBL_MAX, 1'797'693'134'862'316u, 309},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    const SixteenDigits s = sixteen_digits(c.x);
+    EXPECT_EQ(s.digits, c.digits);
+    EXPECT_EQ(s.point, c.point);
+    // The significant digits are these without their trailing zeros.
+    const auto significant = detail::significant_digits(c.x);
+    std::uint64_t d = s.digits;
+    int zeros = 0;
+    while (d != 0 && d % 10 == 0) {
+      d /= 10;
+      ++zeros;
+    }
+    EXPECT_EQ(significant.digits, d);
+    if (d != 0) {
+      EXPECT_EQ(significant.exponent, s.point - 16 + zeros);
+    }
   }
 }
 

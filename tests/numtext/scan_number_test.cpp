@@ -7,7 +7,6 @@
 #include <source_location>
 #include <string>
 
-#include "numtext/detail/scan.hpp"
 #include "numtext/numtext.hpp"
 
 namespace quarvel::numtext {
@@ -236,17 +235,24 @@ TEST(ValueOfText, NumberTextsReadBack) {
   EXPECT_EQ(value_of_text(" .3333333333333333"), 1.0 / 3);
 }
 
-// The core apart from the syntax: 0.S × 10^(q + X), S filled to 18 digits.
+// The core apart from the syntax: 0.S × 10^point, S filled to 18 digits.
 TEST(DecimalValue, ScalesTheFilledDigits) {
   const auto here = std::source_location::current();
-  EXPECT_EQ(detail::decimal_value({25, 2, 0, 0, false}, here), 0.25);
-  EXPECT_EQ(detail::decimal_value({25, 2, 2, 0, true}, here), -25);
-  EXPECT_EQ(detail::decimal_value({1, 1, 1, 2, false}, here), 100);
-  EXPECT_EQ(detail::decimal_value({0, 0, 0, 5, true}, here), 0.0);
-  EXPECT_FALSE(std::signbit(detail::decimal_value({0, 0, 0, 5, true}, here)));
-  // q + X far beyond the limits gives the same zero or overflow as the limits.
-  EXPECT_EQ(detail::decimal_value({1, 1, 1, -32767, false}, here), 0.0);
-  EXPECT_THROW((void)detail::decimal_value({1, 1, 1, 32767, false}, here), RunTimeError);
+  EXPECT_EQ(decimal_value({25, 2, 0, false}, here), 0.25);
+  EXPECT_EQ(decimal_value({25, 2, 2, true}, here), -25);
+  EXPECT_EQ(decimal_value({1, 1, 3, false}, here), 100);
+  EXPECT_EQ(decimal_value({0, 0, 5, true}, here), 0.0);
+  EXPECT_FALSE(std::signbit(decimal_value({0, 0, 5, true}, here)));
+  EXPECT_TRUE(std::signbit(decimal_value({1, 1, -400, true}, here)));
+  // A point far beyond the limits gives the same zero or overflow as the limits.
+  EXPECT_EQ(decimal_value({1, 1, -32766, false}, here), 0.0);
+  try {
+    (void)decimal_value({1, 1, 32768, false}, here);
+    ADD_FAILURE() << "no overflow";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number(), error::overflow);
+    EXPECT_EQ(e.place(), place_of(here));
+  }
 }
 
 }  // namespace

@@ -277,6 +277,37 @@ TEST(NumberToTextSweep, DigitsMatchTheExactModelOfTheSteps) {
   }
 }
 
+// The 16-digit step read back through the reader's core, without the text between them, gives
+// what reading the number text gives: the same bits, or the same error (the text of a Double at
+// the top of the range lies past the overflow bound).
+TEST(DigitsWithoutTextSweep, TheCoreOnTheSixteenDigitsReadsAsTheNumberText) {
+  Doubles doubles(6);
+  const int count = quarvel::testing::sweep_cases(2'000'000);
+  int overflows = 0;
+  for (int i = 0; i < count; ++i) {
+    const double x = doubles.next();
+    const SixteenDigits s = sixteen_digits(x);
+    const DecimalNumber digits{s.digits * 100, s.digits == 0 ? 0 : 18, s.point,
+                               std::signbit(x) && s.digits != 0};
+    std::optional<std::uint64_t> direct;
+    std::optional<std::uint64_t> read;
+    try {
+      direct = std::bit_cast<std::uint64_t>(decimal_value(digits));
+    } catch (const RunTimeError& e) {
+      ASSERT_EQ(e.number(), error::overflow);
+    }
+    try {
+      read = std::bit_cast<std::uint64_t>(value_of_text(number_to_text(x)));
+    } catch (const RunTimeError& e) {
+      ASSERT_EQ(e.number(), error::overflow);
+      ++overflows;
+    }
+    ASSERT_EQ(direct, read) << std::hexfloat << x << " " << number_to_text(x);
+  }
+  // Only the few largest Doubles overflow; the generator meets them among its bit patterns.
+  EXPECT_LT(overflows, count / 1000 + 1);
+}
+
 // ---- Random texts ----------------------------------------------------------------------------
 
 struct RandomText {
