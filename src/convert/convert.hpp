@@ -13,8 +13,6 @@
 #include <array>
 #include <string>
 
-#include "convert/text_ops.hpp"
-
 namespace quarvel::convert {
 
 // Entry i of triplets holds the three binary digits of i, high bit first ("000" to "111");
