@@ -5,6 +5,7 @@
 #include <string>
 
 #include "errors/invariant.hpp"
+#include "numtext/detail/digit_steps.hpp"
 #include "numtext/detail/digits.hpp"
 #include "numtext/detail/extended.hpp"
 #include "numtext/detail/scaling.hpp"
@@ -14,45 +15,8 @@ namespace quarvel::numtext {
 
 namespace detail {
 
-// floor((19728·B + 77·floor(B/256) + 154·t − 323162868) / 65536): the decimal exponent e with
-// 0.1 ≤ a / 10^e < 1.07, from the biased exponent B of a in the 80-bit format and the top
-// eight bits t of its significand.
-std::int32_t decimal_exponent_estimate(std::int32_t biased, std::int32_t top_bits) noexcept {
-  const std::int64_t numerator = std::int64_t{19728} * biased +
-                                 std::int64_t{77} * floor_divide(biased, 256) +
-                                 std::int64_t{154} * top_bits - 323162868;
-  return static_cast<std::int32_t>(floor_divide(numerator, 65536));
-}
-
-namespace {
-
-// Scale into [0.1, 1) and round the 16th digit.
-inline SixteenDigits round_to_sixteen_digits(double x) {
-  Extended a = from_double(x);
-  if (a.is_zero()) return {0, 0};
-  a.negative = false;
-  std::int32_t e =
-      decimal_exponent_estimate(a.exponent + 16383, static_cast<std::int32_t>(a.significand >> 56));
-  Extended v = scale_by_power_of_ten(a, -e);
-  // A value at or above 1 − 922·2^-64 would give 17 digits: take one more power of ten.
-  constexpr std::uint64_t bias = 922;
-  if (v.exponent >= 0 || (v.exponent == -1 && v.significand >= ~std::uint64_t{0} - bias + 1)) {
-    ++e;
-    v = times_factor(v, negative_index(ones_index(1)));
-  }
-  QUARVEL_ASSERT(v.exponent >= -4 && v.exponent <= -1);
-  // D = floor((v + 922·2^-64) × 10^16), exactly.
-  const int shift = 63 - v.exponent;  // v = significand / 2^shift, shift from 64 to 67
-  const uint128 biased_value = uint128{v.significand} + (uint128{bias} << (shift - 64));
-  const auto digits = static_cast<std::uint64_t>((biased_value * 10'000'000'000'000'000u) >> shift);
-  QUARVEL_ASSERT(digits >= 1'000'000'000'000'000u && digits < 10'000'000'000'000'000u);
-  return {digits, e};
-}
-
-}  // namespace
-
 SignificantDigits significant_digits(double x) {
-  const SixteenDigits rounded = round_to_sixteen_digits(x);
+  const SixteenDigits rounded = sixteen_digits(x);
   if (rounded.digits == 0) return {0, 1, 0};
   std::uint64_t digits = rounded.digits;
   const int zeros = remove_trailing_zeros(digits);
@@ -131,8 +95,6 @@ std::size_t write_number_text(double x, char (&out)[max_number_text]) {
   }
   return static_cast<std::size_t>(w - out);
 }
-
-SixteenDigits sixteen_digits(double x) { return detail::round_to_sixteen_digits(x); }
 
 std::string number_to_text(double x) {
   char text[max_number_text];

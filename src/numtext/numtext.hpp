@@ -65,7 +65,7 @@ struct SixteenDigits {
   std::uint64_t digits;
   std::int32_t point;
 };
-SixteenDigits sixteen_digits(double x);
+inline SixteenDigits sixteen_digits(double x);
 
 // A decimal number as the reader holds it: 0.S × 10^point, where S are its significant digits
 // (from the first that is not 0), of which leading holds the first count as a whole number.
@@ -81,8 +81,8 @@ struct DecimalNumber {
 // 10^(point − 18) through the chain of rounded factors and rounded to a Double (−0 when a
 // negative number becomes zero; +0 without significant digits). Raises 6 when the magnitude
 // reaches 2^1024 − 2^970.
-double decimal_value(const DecimalNumber& number,
-                     const std::source_location& where = std::source_location::current());
+inline double decimal_value(const DecimalNumber& number,
+                            const std::source_location& where = std::source_location::current());
 
 // ---- Integer rounding and radix text -------------------------------------------------------
 
@@ -116,4 +116,5 @@ inline float to_single(double x,
 
 }  // namespace quarvel::numtext
 
+#include "numtext/detail/digit_steps.hpp"
 #include "numtext/detail/fast_paths.hpp"

@@ -7,51 +7,10 @@
 #include <string_view>
 
 #include "errors/run_time_error.hpp"
-#include "numtext/detail/extended.hpp"
-#include "numtext/detail/scaling.hpp"
+#include "numtext/detail/digit_steps.hpp"
 #include "numtext/numtext.hpp"
 
 namespace quarvel::numtext {
-
-namespace {
-
-inline double value_of_digits(const DecimalNumber& number, const std::source_location& where) {
-  // -0, -.000 and 0E999 are all +0.
-  if (number.count == 0) return 0.0;
-  static constexpr std::uint64_t fill[19] = {1u,
-                                             10u,
-                                             100u,
-                                             1000u,
-                                             10000u,
-                                             100000u,
-                                             1000000u,
-                                             10000000u,
-                                             100000000u,
-                                             1000000000u,
-                                             10000000000u,
-                                             100000000000u,
-                                             1000000000000u,
-                                             10000000000000u,
-                                             100000000000000u,
-                                             1000000000000000u,
-                                             10000000000000000u,
-                                             100000000000000000u,
-                                             1000000000000000000u};
-  const std::uint64_t m = number.leading * fill[18 - number.count];
-  // Beyond these limits the result is the same overflow or zero as the true power would give.
-  const std::int32_t j = std::clamp(number.point - 18, -346, 314);
-  // The sign rides along the products and is set by the storing, without a branch.
-  const detail::StoredDouble stored = detail::store_double(
-      detail::scale_by_power_of_ten(detail::from_integer(m, number.negative), j));
-  if (stored.overflow) raise(error::overflow, where);
-  return stored.value;
-}
-
-}  // namespace
-
-double decimal_value(const DecimalNumber& number, const std::source_location& where) {
-  return value_of_digits(number, where);
-}
 
 namespace {
 
@@ -264,7 +223,7 @@ ScanResult scan_number(std::string_view text, std::size_t start,
   DecimalNumber number;
   const DecimalSyntax syntax = read_decimal(text.data(), i, end, number);
   // The number is read before its suffix, so a value too large raises 6 even with "%" after it.
-  const double value = value_of_digits(number, where);
+  const double value = decimal_value(number, where);
   std::size_t next = syntax.next;
   const char suffix = (next < end && is_suffix(text[next])) ? text[next++] : '\0';
   if ((suffix == '%' || suffix == '&') && !fits_suffix(suffix, syntax.whole, value)) {

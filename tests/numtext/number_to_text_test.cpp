@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "numtext/detail/digit_steps.hpp"
 #include "numtext/detail/digits.hpp"
 #include "numtext/numtext.hpp"
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "big_integer.hpp"
+#include "numtext/detail/digit_steps.hpp"
 #include "numtext/detail/digits.hpp"
 #include "numtext/detail/extended.hpp"
 #include "numtext/detail/power_table.hpp"

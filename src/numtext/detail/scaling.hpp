@@ -79,8 +79,10 @@ inline Extended scale_by_power_of_ten(const Extended& a, int j) {
   const auto down = static_cast<std::size_t>(j < 0);
   const auto magnitude = static_cast<std::size_t>(j < 0 ? -j : j);
   Extended v = product_of_nonzero(a, factors_by_digit.ones[down][magnitude & 7]);
+  // The products of the fraction passes need no factor of 10^8 or more, and most numbers none
+  // of 10^64 or more: at each call site these branches are the predictable ones.
+  if (magnitude < 8) return v;
   v = product_of_nonzero(v, factors_by_digit.eights[down][(magnitude >> 3) & 7]);
-  // Most numbers need no factor of 10^64 or more; this branch is the predictable one.
   if (magnitude < 64) return v;
   return product_of_nonzero(v, factors_by_digit.sixty_fours[down][magnitude >> 6]);
 }

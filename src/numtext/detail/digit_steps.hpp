@@ -1,0 +1,90 @@
+// The two steps between a Double and its digits, inline: the 16-digit step of number to text
+// and the reader's core. numtext.hpp declares them; number to text, the value of a text and the
+// fraction passes of the conversion all take these very definitions.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <source_location>
+
+#include "errors/invariant.hpp"
+#include "errors/run_time_error.hpp"
+#include "numtext/detail/extended.hpp"
+#include "numtext/detail/scaling.hpp"
+#include "numtext/numtext.hpp"
+
+namespace quarvel::numtext {
+
+namespace detail {
+
+constexpr std::int64_t floor_divide(std::int64_t a, std::int64_t b) noexcept {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// floor((19728·B + 77·floor(B/256) + 154·t − 323162868) / 65536): the decimal exponent e with
+// 0.1 ≤ a / 10^e < 1.07, from the biased exponent B of a in the 80-bit format and the top
+// eight bits t of its significand.
+constexpr std::int32_t decimal_exponent_estimate(std::int32_t biased,
+                                                 std::int32_t top_bits) noexcept {
+  const std::int64_t numerator = std::int64_t{19728} * biased +
+                                 std::int64_t{77} * floor_divide(biased, 256) +
+                                 std::int64_t{154} * top_bits - 323162868;
+  return static_cast<std::int32_t>(floor_divide(numerator, 65536));
+}
+
+// fill_to_eighteen[count] = 10^(18 − count), so that leading × it has 18 digits.
+constexpr std::array<std::uint64_t, 19> make_fill_to_eighteen() {
+  std::array<std::uint64_t, 19> fill{};
+  std::uint64_t power = 1;
+  for (int count = 18; count >= 0; --count) {
+    fill[static_cast<std::size_t>(count)] = power;
+    power *= 10;
+  }
+  return fill;
+}
+inline constexpr std::array<std::uint64_t, 19> fill_to_eighteen = make_fill_to_eighteen();
+
+}  // namespace detail
+
+inline SixteenDigits sixteen_digits(double x) {
+  detail::Extended a = detail::from_double(x);
+  if (a.is_zero()) return {0, 0};
+  a.negative = false;
+  std::int32_t e = detail::decimal_exponent_estimate(
+      a.exponent + 16383, static_cast<std::int32_t>(a.significand >> 56));
+  // Scale into [0.1, 1).
+  detail::Extended v = detail::scale_by_power_of_ten(a, -e);
+  // A value at or above 1 − 922·2^-64 would give 17 digits: take one more power of ten.
+  constexpr std::uint64_t bias = 922;
+  if (v.exponent >= 0 || (v.exponent == -1 && v.significand >= ~std::uint64_t{0} - bias + 1)) {
+    ++e;
+    v = detail::times_factor(v, detail::negative_index(detail::ones_index(1)));
+  }
+  QUARVEL_ASSERT(v.exponent >= -4 && v.exponent <= -1);
+  // Round the 16th digit: D = floor((v + 922·2^-64) × 10^16), exactly.
+  const int shift = 63 - v.exponent;  // v = significand / 2^shift, shift from 64 to 67
+  const detail::uint128 biased_value =
+      detail::uint128{v.significand} + (detail::uint128{bias} << (shift - 64));
+  const auto digits = static_cast<std::uint64_t>((biased_value * 10'000'000'000'000'000u) >> shift);
+  QUARVEL_ASSERT(digits >= 1'000'000'000'000'000u && digits < 10'000'000'000'000'000u);
+  return {digits, e};
+}
+
+inline double decimal_value(const DecimalNumber& number, const std::source_location& where) {
+  // -0, -.000 and 0E999 are all +0.
+  if (number.count == 0) return 0.0;
+  const std::uint64_t m =
+      number.leading * detail::fill_to_eighteen[static_cast<std::size_t>(number.count)];
+  // Beyond these limits the result is the same overflow or zero as the true power would give.
+  const std::int32_t j = std::clamp(number.point - 18, -346, 314);
+  // The sign rides along the products and is set by the storing, without a branch.
+  const detail::StoredDouble stored = detail::store_double(
+      detail::scale_by_power_of_ten(detail::from_integer(m, number.negative), j));
+  if (stored.overflow) raise(error::overflow, where);
+  return stored.value;
+}
+
+}  // namespace quarvel::numtext
