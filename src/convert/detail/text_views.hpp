@@ -96,20 +96,22 @@ class TextBuilder {
 
   explicit TextBuilder(std::string_view start = {}) { join(start); }
 
+  // Inline only the join that stays in the array, which cannot reach the length limit.
   void join(std::string_view piece,
             const std::source_location& where = std::source_location::current()) {
     const std::size_t size = size_ + piece.size();
-    if (size > static_cast<std::size_t>(max_text_length)) {
-      raise(error::illegal_function_call, where);
-    }
-    if (size <= inline_capacity && spilled_.empty()) {
+    if (size <= inline_capacity && spilled_.empty()) [[likely]] {
       char* w = chars_ + size_;
       for (const char c : piece) *w++ = c;  // a few characters: no library copy
-    } else {
-      if (spilled_.empty()) spilled_.assign(chars_, size_);
-      spilled_.append(piece);
+      size_ = size;
+      return;
     }
-    size_ = size;
+    join_into_string(piece, where);
+  }
+
+  // The same as joining the text of one character c.
+  void join(char c, const std::source_location& where = std::source_location::current()) {
+    join(std::string_view(&c, 1), where);
   }
 
   std::string_view view() const noexcept {
@@ -132,6 +134,17 @@ class TextBuilder {
   std::string text() const { return std::string(view()); }
 
  private:
+  [[gnu::noinline]] void join_into_string(std::string_view piece,
+                                          const std::source_location& where) {
+    const std::size_t size = size_ + piece.size();
+    if (size > static_cast<std::size_t>(max_text_length)) {
+      raise(error::illegal_function_call, where);
+    }
+    if (spilled_.empty()) spilled_.assign(chars_, size_);
+    spilled_.append(piece);
+    size_ = size;
+  }
+
   char chars_[inline_capacity];
   std::size_t size_ = 0;
   std::string spilled_;
