@@ -59,7 +59,9 @@ enum class Kind {
   round16,
   round32,
   octal_text,
-  hexadecimal_text
+  hexadecimal_text,
+  sixteen_digits,
+  decimal_value
 };
 
 struct Call {
@@ -67,6 +69,7 @@ struct Call {
   double a = 0.0;
   double b = 0.0;
   std::string text = {};
+  numtext::DecimalNumber number = {};
 };
 
 bool is_text_call(Kind k) { return k == Kind::number_text || k == Kind::value_of; }
@@ -108,6 +111,15 @@ struct Recorder {
   std::int32_t round32(double x, const Where& where = Where::current()) {
     log->push_back(Call{Kind::round32, x});
     return inner.round32(x, where);
+  }
+  numtext::SixteenDigits sixteen_digits(double x) {
+    log->push_back(Call{Kind::sixteen_digits, x});
+    return inner.sixteen_digits(x);
+  }
+  double decimal_value(const numtext::DecimalNumber& number,
+                       const Where& where = Where::current()) {
+    log->push_back({Kind::decimal_value, 0.0, 0.0, {}, number});
+    return inner.decimal_value(number, where);
   }
   std::string octal_text(std::int32_t v) {
     log->push_back(Call{Kind::octal_text, static_cast<double>(v)});
@@ -228,6 +240,12 @@ void replay(const std::vector<Call>& calls) {
         break;
       case Kind::hexadecimal_text:
         benchmark::DoNotOptimize(numtext::hexadecimal_text(static_cast<std::int32_t>(c.a)));
+        break;
+      case Kind::sixteen_digits:
+        benchmark::DoNotOptimize(numtext::sixteen_digits(c.a));
+        break;
+      case Kind::decimal_value:
+        benchmark::DoNotOptimize(numtext::decimal_value(c.number));
         break;
     }
   }

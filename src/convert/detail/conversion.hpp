@@ -10,24 +10,26 @@
 #include "convert/convert.hpp"
 #include "convert/detail/fraction_digits.hpp"
 #include "convert/detail/result_texts.hpp"
+#include "convert/detail/steps.hpp"
 #include "convert/detail/text_views.hpp"
 #include "convert/detail/whole_part.hpp"
 
 namespace quarvel::convert::detail {
 
 template <class Calls>
-RadixResult convert(double x, const DigitTables& tables, Calls& calls) {
+RadixResult convert(double x, const DigitTables& tables, Calls& calls,
+                    Steps steps = Steps::short_ways) {
   WholePart w = whole_part(x, calls);
   RadixResult r;
   TextBuilder octal(w.octal);
   octal.join(".");
-  join_fraction_digits(w.fraction_text(), 8, tables, octal, calls);
+  join_fraction_digits(w.fraction_text(), 8, tables, octal, calls, steps);
   r.octal = octal.text();
   TextBuilder hexadecimal(w.hexadecimal);
   hexadecimal.join(".");
-  join_fraction_digits(w.fraction_text(), 16, tables, hexadecimal, calls);
+  join_fraction_digits(w.fraction_text(), 16, tables, hexadecimal, calls, steps);
   r.hexadecimal = hexadecimal.text();
-  r.binary = binary_text(r.octal, tables, calls);
+  r.binary = binary_text(r.octal, tables, calls, steps);
   r.octal_whole_length = whole_length(r.octal, calls);
   r.hexadecimal_whole_length = whole_length(r.hexadecimal, calls);
   r.binary_whole_length = whole_length(r.binary, calls);

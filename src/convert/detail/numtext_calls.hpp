@@ -46,6 +46,11 @@ struct NumtextCalls {
   std::int32_t round32(double x, const Where& where = Where::current()) {
     return numtext::round32(x, where);
   }
+  numtext::SixteenDigits sixteen_digits(double x) { return numtext::sixteen_digits(x); }
+  double decimal_value(const numtext::DecimalNumber& number,
+                       const Where& where = Where::current()) {
+    return numtext::decimal_value(number, where);
+  }
   std::string octal_text(std::int32_t v) { return numtext::octal_text(v); }
   std::string hexadecimal_text(std::int32_t v) { return numtext::hexadecimal_text(v); }
 };

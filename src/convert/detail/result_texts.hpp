@@ -2,22 +2,38 @@
 // lengths of the three result texts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "convert/convert.hpp"
 #include "convert/detail/numtext_calls.hpp"
+#include "convert/detail/steps.hpp"
 #include "convert/detail/text_views.hpp"
 
 namespace quarvel::convert::detail {
 
 // The binary result text: three binary digits for each octal digit, the point where the octal
-// point stands, then at most two leading "0" removed.
+// point stands, then at most two leading "0" removed. Each character is a middle part whose value
+// picks a triplet; the short way takes the digits "0" to "7" and the point straight to their
+// texts, which is what those steps give, and leaves any other character to them.
 template <class Calls>
-std::string binary_text(std::string_view octal_result, const DigitTables& tables, Calls& calls) {
+std::string binary_text(std::string_view octal_result, const DigitTables& tables, Calls& calls,
+                        Steps steps = Steps::short_ways) {
   TextBuilder binary;
   const float count = single_of(length16(octal_result));
   for (float j = 1.0f; j <= count; j += 1.0f) {
+    if (steps == Steps::short_ways) {
+      const char c = octal_result[static_cast<std::size_t>(j) - 1];
+      if (c >= '0' && c <= '7') {
+        binary.join(tables.triplets[static_cast<std::size_t>(c - '0')]);
+        continue;
+      }
+      if (c == '.') {
+        binary.join(".");
+        continue;
+      }
+    }
     const auto character = middle_view(octal_result, calls.round16(j), 1);
     if (same_text(character, ".")) {
       binary.join(".");
