@@ -13,6 +13,7 @@
 
 #include "convert/convert.hpp"
 #include "errors/run_time_error.hpp"
+#include "number_shapes.hpp"
 #include "support/sweep_size.hpp"
 
 namespace quarvel::convert {
@@ -78,62 +79,6 @@ TEST(ExactSweep, DyadicNumbersGiveTheExactTwosComplementExpansion) {
   }
 }
 
-// Doubles of many shapes, each with the bounds of what its result may be.
-class Shapes {
- public:
-  explicit Shapes(std::uint64_t seed) : rng_(seed) {}
-
-  double next() {
-    const double sign = (rng_() & 1) ? -1.0 : 1.0;
-    switch (rng_() % 9) {
-      case 0: {  // whole numbers and halves near the 32-bit bounds
-        const double edge = (rng_() & 1) ? 2147483648.0 : 2147483647.0;
-        const double offset = static_cast<double>(static_cast<std::int64_t>(rng_() % 2001) - 1000);
-        return sign * (edge + offset + 0.25 * static_cast<double>(rng_() % 4));
-      }
-      case 1: {  // decimals of up to 16 digits with a point anywhere
-        const auto digits = static_cast<double>(rng_() % 10000000000000000ull);
-        return sign * digits / std::pow(10.0, static_cast<double>(rng_() % 17));
-      }
-      case 2:  // tiny numbers, down to the subnormals
-        return sign * uniform() * std::pow(10.0, -17.0 - static_cast<double>(rng_() % 290));
-      case 3:  // huge numbers
-        return sign * (1.0 + uniform() * 9.0) *
-               std::pow(10.0, 15.0 + static_cast<double>(rng_() % 293));
-      case 4: {  // next to 1, next to whole numbers, next to halves
-        const double anchor = (rng_() & 1) ? 1.0
-                                           : static_cast<double>(rng_() % 100000) +
-                                                 0.5 * static_cast<double>(rng_() & 1);
-        double v = anchor;
-        const int steps = static_cast<int>(rng_() % 8);
-        const double toward = (rng_() & 1) ? 0.0 : 1e300;
-        for (int i = 0; i < steps; ++i) v = std::nextafter(v, toward);
-        return sign * v;
-      }
-      case 5: {  // any finite bit pattern
-        double v;
-        do {
-          const std::uint64_t bits = rng_();
-          std::memcpy(&v, &bits, sizeof v);
-        } while (!std::isfinite(v) || v == 0.0);
-        return v;
-      }
-      case 6:  // small values in [0, 1)
-        return sign * uniform();
-      case 7:  // moderate values with full fraction bits
-        return sign * uniform() * std::pow(2.0, static_cast<double>(rng_() % 32));
-      default: {  // values near 1E16, where the exponent form begins
-        return sign *
-               (1E16 + static_cast<double>(static_cast<std::int64_t>(rng_() % 64) - 32) * 2.0);
-      }
-    }
-  }
-
- private:
-  double uniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
-  std::mt19937_64 rng_;
-};
-
 bool all_of(const std::string& s, std::size_t from, std::size_t to, const std::string& allowed) {
   for (std::size_t i = from; i < to; ++i) {
     if (allowed.find(s[i]) == std::string::npos) return false;
@@ -179,7 +124,7 @@ double fraction_value(const std::string& digits, double base) {
 
 TEST(InvariantSweep, EveryNumberOverflowsOrGivesWellFormedResults) {
   const DigitTables tables = make_digit_tables();
-  Shapes shapes(7340033);
+  testing::Shapes shapes(7340033);
   const int count = 300000 / scale;
   int converted = 0;
   for (int i = 0; i < count; ++i) {

@@ -1,0 +1,218 @@
+// The conversion by its short ways against the conversion by texts: every result text and length
+// the same for millions of numbers, and every error with its number and failing place; then the
+// fraction digits of fraction texts of every kind, and the binary text of every character.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/convert.hpp"
+#include "convert/detail/conversion.hpp"
+#include "counted_calls.hpp"
+#include "errors/run_time_error.hpp"
+#include "number_shapes.hpp"
+#include "numtext/numtext.hpp"
+#include "support/sweep_size.hpp"
+
+namespace quarvel::convert {
+namespace {
+
+using detail::Steps;
+
+// What a step gave: its texts and lengths, or the error it raised and where.
+struct Outcome {
+  std::vector<std::string> texts;
+  std::vector<int> lengths;
+  int error = 0;
+  FailingPlace place{};
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* out) {
+  if (o.error != 0) {
+    *out << "error " << o.error << " at " << o.place.segment << ":" << o.place.offset;
+    return;
+  }
+  for (const std::string& t : o.texts) *out << "\"" << t << "\" ";
+  for (const int n : o.lengths) *out << n << " ";
+}
+
+template <class Step>
+Outcome outcome_of(Step step) {
+  Outcome o;
+  try {
+    step(o);
+  } catch (const RunTimeError& e) {
+    o = Outcome{{}, {}, e.number(), e.place()};
+  }
+  return o;
+}
+
+template <class Calls>
+Outcome conversion(double x, const DigitTables& tables, Calls& calls, Steps steps) {
+  return outcome_of([&](Outcome& o) {
+    const RadixResult r = detail::convert(x, tables, calls, steps);
+    o.texts = {r.octal, r.hexadecimal, r.binary};
+    o.lengths = {r.octal_whole_length, r.hexadecimal_whole_length, r.binary_whole_length};
+  });
+}
+
+// Numbers as the batch files hold them, typed as text and read as number entry reads them: a
+// quarter positive whole numbers, 15% negative ones, 45% positive decimals with 1 to 15 places
+// and at most 15 digits, 15% negative ones.
+double typed_number(std::mt19937_64& random) {
+  const auto digits_of_length = [&random](int n) {
+    std::string s(1, static_cast<char>('1' + random() % 9));
+    for (int i = 1; i < n; ++i) s.push_back(static_cast<char>('0' + random() % 10));
+    return s;
+  };
+  const std::uint64_t kind = random() % 100;
+  std::string text = kind >= 25 && kind < 40 ? "-" : (kind >= 85 ? "-" : "");
+  if (kind < 40) {
+    text += digits_of_length(1 + static_cast<int>(random() % 10));
+  } else {
+    const int places = 1 + static_cast<int>(random() % 15);
+    const int most = std::min(10, 15 - places);
+    const int whole = static_cast<int>(random() % static_cast<std::uint64_t>(most + 1));
+    text += whole == 0 ? "0" : digits_of_length(whole);
+    text += ".";
+    for (int i = 1; i < places; ++i) text.push_back(static_cast<char>('0' + random() % 10));
+    text.push_back(static_cast<char>('1' + random() % 9));
+  }
+  return numtext::value_of_text(text);
+}
+
+TEST(ShortWaysSweep, EveryResultTextAndErrorAsTheConversionByTexts) {
+  const DigitTables tables = make_digit_tables();
+  std::mt19937_64 random(19930727);
+  testing::Shapes shapes(271828);
+  testing::CountedCalls counted;
+  detail::NumtextCalls calls;
+  const int count = quarvel::testing::sweep_cases(2'000'000);
+  int errors = 0;
+  for (int i = 0; i < count; ++i) {
+    const double x = i % 2 == 0 ? typed_number(random) : shapes.next();
+    if (x == 0.0) continue;
+    const Outcome by_texts = conversion(x, tables, calls, Steps::by_texts);
+    const Outcome short_ways = conversion(x, tables, counted, Steps::short_ways);
+    ASSERT_EQ(short_ways, by_texts) << std::hexfloat << x << " " << numtext::number_to_text(x);
+    if (by_texts.error != 0) ++errors;
+  }
+  // The short ways were taken: most passes wrote no number text, and some numbers overflowed.
+  EXPECT_GT(counted.sixteen_digits_calls, 5L * count);
+  EXPECT_LT(counted.number_texts, 2L * count);
+  EXPECT_GT(errors, count / 100);
+}
+
+// Fraction texts of every kind the whole part makes, and others it never makes: with exponent
+// parts that give values of 1 or more, overflows, digits beyond the table, negative values,
+// suffixes that raise 13, and texts without digits.
+std::string fraction_text(std::mt19937_64& random) {
+  const auto digits = [&random](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s.push_back(static_cast<char>('0' + random() % 10));
+    return s;
+  };
+  const int n = 1 + static_cast<int>(random() % 16);
+  switch (random() % 8) {
+    case 0:
+      return "." + digits(n);
+    case 1:
+      return " ." + digits(n);
+    case 2:  // small numbers in exponent form, as the whole part keeps them
+      return std::string(random() % 2, ' ') + std::to_string(1 + random() % 9) + "." + digits(n) +
+             "D-" + std::to_string(17 + random() % 300);
+    case 3:  // values of 1 and more, up to beyond the Double range
+      return "." + digits(n) + "D+" + std::to_string(random() % 320);
+    case 4:
+      return (random() % 2 ? "-" : "") + digits(n) + "." +
+             digits(1 + static_cast<int>(random() % 4));
+    case 5: {
+      static const char* const others[] = {
+          "0", " 0", "",   "abc", "1.5%",    "32768%", "&H10",  ".9999999999999999",
+          "1", "8",  "16", "-0",  "-1D-400", "1D+309", ".5D+16"};
+      return others[random() % std::size(others)];
+    }
+    case 6:  // a remainder that the number text of a product just below 1 rounds to 1
+      return "." + std::string(static_cast<std::size_t>(n), '9') + digits(1);
+    default:
+      return digits(n);
+  }
+}
+
+TEST(ShortWaysSweep, FractionDigitsOfEveryKindOfFractionTextAsTheStepsByTexts) {
+  const DigitTables tables = make_digit_tables();
+  std::mt19937_64 random(16);
+  detail::NumtextCalls calls;
+  const int count = quarvel::testing::sweep_cases(400'000);
+  int errors = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::string text = fraction_text(random);
+    for (const int base : {8, 16}) {
+      const auto digits = [&](Steps steps) {
+        return outcome_of([&](Outcome& o) {
+          detail::TextBuilder out;
+          detail::join_fraction_digits(text, base, tables, out, calls, steps);
+          o.texts = {std::string(out.view())};
+        });
+      };
+      const Outcome by_texts = digits(Steps::by_texts);
+      ASSERT_EQ(digits(Steps::short_ways), by_texts) << "\"" << text << "\" in base " << base;
+      if (by_texts.error != 0) ++errors;
+    }
+  }
+  EXPECT_GT(errors, count / 100);
+}
+
+// Every text of one and two bytes, every text of three characters from the octal digits, the
+// point and characters around them, and longer octal texts: the binary text or its error.
+TEST(ShortWaysSweep, BinaryTextOfEveryCharacterAsTheStepsByTexts) {
+  const DigitTables tables = make_digit_tables();
+  detail::NumtextCalls calls;
+  const auto check = [&](std::string_view octal) {
+    const auto binary = [&](Steps steps) {
+      return outcome_of(
+          [&](Outcome& o) { o.texts = {detail::binary_text(octal, tables, calls, steps)}; });
+    };
+    ASSERT_EQ(binary(Steps::short_ways), binary(Steps::by_texts))
+        << "\"" << octal << "\" (" << octal.size() << " bytes)";
+  };
+  for (int a = 0; a < 256; ++a) {
+    const char one[1] = {static_cast<char>(a)};
+    check(std::string_view(one, 1));
+    for (int b = 0; b < 256; ++b) {
+      const char two[2] = {static_cast<char>(a), static_cast<char>(b)};
+      check(std::string_view(two, 2));
+      if (HasFatalFailure()) return;
+    }
+  }
+  const std::string_view alphabet = "01234567.89 D+-/";
+  for (const char a : alphabet) {
+    for (const char b : alphabet) {
+      for (const char c : alphabet) {
+        check(std::string{a, b, c});
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+  std::mt19937_64 random(8);
+  for (int i = 0; i < quarvel::testing::sweep_cases(100'000); ++i) {
+    std::string octal;
+    const std::size_t length = random() % 30;
+    for (std::size_t j = 0; j < length; ++j) {
+      octal.push_back(random() % 12 == 0 ? '.' : static_cast<char>('0' + random() % 8));
+    }
+    check(octal);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(detail::binary_text("0.4", tables, calls), "0.100");
+}
+
+}  // namespace
+}  // namespace quarvel::convert
