@@ -230,9 +230,11 @@ TEST(SignificantDigits, TrailingZerosOfEveryCount) {
 // and 1 / 10^0 = 1 lies below 1.07: the scaled value takes one more power in the digit step.
 TEST(SignificantDigits, ExponentEstimateOfOne) {
   EXPECT_EQ(detail::decimal_exponent_estimate(16383, 128), 0);
-  EXPECT_EQ(detail::floor_divide(-1, 65536), -1);
-  EXPECT_EQ(detail::floor_divide(-65536, 65536), -1);
-  EXPECT_EQ(detail::floor_divide(65535, 65536), 0);
+  EXPECT_EQ(detail::floor_of_quotient_by_power_of_two(-1, 16), -1);
+  EXPECT_EQ(detail::floor_of_quotient_by_power_of_two(-65536, 16), -1);
+  EXPECT_EQ(detail::floor_of_quotient_by_power_of_two(-65537, 16), -2);
+  EXPECT_EQ(detail::floor_of_quotient_by_power_of_two(65535, 16), 0);
+  EXPECT_EQ(detail::floor_of_quotient_by_power_of_two(65536, 16), 1);
 }
 
 }  // namespace

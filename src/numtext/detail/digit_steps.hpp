@@ -19,9 +19,9 @@ namespace quarvel::numtext {
 
 namespace detail {
 
-constexpr std::int64_t floor_divide(std::int64_t a, std::int64_t b) noexcept {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+// floor(a / 2^k), negative a included: C++20 defines the shift of a negative value as this.
+constexpr std::int64_t floor_of_quotient_by_power_of_two(std::int64_t a, int k) noexcept {
+  return a >> k;
 }
 
 // floor((19728·B + 77·floor(B/256) + 154·t − 323162868) / 65536): the decimal exponent e with
@@ -30,9 +30,9 @@ constexpr std::int64_t floor_divide(std::int64_t a, std::int64_t b) noexcept {
 constexpr std::int32_t decimal_exponent_estimate(std::int32_t biased,
                                                  std::int32_t top_bits) noexcept {
   const std::int64_t numerator = std::int64_t{19728} * biased +
-                                 std::int64_t{77} * floor_divide(biased, 256) +
+                                 std::int64_t{77} * floor_of_quotient_by_power_of_two(biased, 8) +
                                  std::int64_t{154} * top_bits - 323162868;
-  return static_cast<std::int32_t>(floor_divide(numerator, 65536));
+  return static_cast<std::int32_t>(floor_of_quotient_by_power_of_two(numerator, 16));
 }
 
 // fill_to_eighteen[count] = 10^(18 − count), so that leading × it has 18 digits.
