@@ -30,6 +30,15 @@ RadixResult convert(double x, const DigitTables& tables, Calls& calls,
   join_fraction_digits(w.fraction_text(), 16, tables, hexadecimal, calls, steps);
   r.hexadecimal = hexadecimal.text();
   r.binary = binary_text(r.octal, tables, calls, steps);
+  if (steps == Steps::short_ways) {
+    // Whole digits hold no point and the first point of a result text follows them: the whole
+    // part of the octal and hexadecimal texts is their whole digits, that of the binary text what
+    // stands before its first point.
+    r.octal_whole_length = static_cast<int>(w.octal.size());
+    r.hexadecimal_whole_length = static_cast<int>(w.hexadecimal.size());
+    r.binary_whole_length = static_cast<int>(r.binary.find('.'));
+    return r;
+  }
   r.octal_whole_length = whole_length(r.octal, calls);
   r.hexadecimal_whole_length = whole_length(r.hexadecimal, calls);
   r.binary_whole_length = whole_length(r.binary, calls);

@@ -20,6 +20,7 @@
 #include "convert/detail/steps.hpp"
 #include "convert/detail/text_views.hpp"
 #include "convert/text_ops.hpp"
+#include "errors/invariant.hpp"
 #include "numtext/numtext.hpp"
 
 namespace quarvel::convert::detail {
@@ -68,16 +69,20 @@ PassWithoutTexts pass_without_texts(double product, int base, Calls& calls) {
     const std::int32_t count = rounded.digits == 0 ? 0 : 18;
     return {true, 0, calls.decimal_value({rounded.digits * 100, count, rounded.point, false})};
   }
-  // The product's text is in fixed form with point digits before its point (1 or 2 of them).
-  const std::uint64_t unit = powers_of_ten[static_cast<std::size_t>(16 - rounded.point)];
-  const std::uint64_t whole = rounded.digits / unit;
+  // The product's text is in fixed form with one digit before its point, or two from 10 on;
+  // each division by a constant is a multiplication.
+  QUARVEL_ASSERT(rounded.point == 1 || rounded.point == 2);
+  const bool two_digits = rounded.point == 2;
+  const std::uint64_t unit = two_digits ? powers_of_ten[14] : powers_of_ten[15];
+  const std::uint64_t whole =
+      two_digits ? rounded.digits / powers_of_ten[14] : rounded.digits / powers_of_ten[15];
   if (whole >= static_cast<std::uint64_t>(base)) return {};
   const std::uint64_t after_point = rounded.digits - whole * unit;
   const auto digit = static_cast<std::int32_t>(whole);
   if (after_point == 0) return {true, digit, 0.0};  // the text "0"
   // 0.F × 10^(count − places) with F the count digits left after the zeros after the point.
   const std::int32_t count = decimal_digit_count(after_point);
-  const std::int32_t places = 16 - rounded.point;
+  const std::int32_t places = two_digits ? 14 : 15;
   return {true, digit, calls.decimal_value({after_point, count, count - places, false})};
 }
 
