@@ -3,7 +3,9 @@
 // The conversion of a fixed, seeded set of typed-looking numbers is run once with a recorder in
 // place of the number-text layer, which keeps every number text written and every text whose
 // value is read, and every other call into the number-text layer (rounding, Single and Double
-// arithmetic, radix texts). BM_Convert converts the set; BM_TextCallsOfConvert replays exactly
+// arithmetic, radix texts, the 16-digit steps and reader's cores of the fraction passes).
+// BM_Convert converts the set as the program does, BM_ConvertByTexts with every step through its
+// texts, as it was defined; BM_TextCallsOfConvert replays exactly
 // the recorded number texts and values of texts, BM_AllNumtextCallsOfConvert every recorded
 // call; BM_ConvertOverNumtext runs all three in each iteration and reports the ratios. Allocations
 // are counted through the global operator new and reported per number, next to the number of result
@@ -22,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../numtext/batch_numbers.hpp"
 #include "convert/convert.hpp"
 #include "convert/detail/conversion.hpp"
 #include "errors/run_time_error.hpp"
@@ -132,11 +135,14 @@ struct Recorder {
 };
 
 // Numbers as a user types them, in four sets: whole numbers, decimals of one to six places,
-// decimals with all sixteen digits, and a mixture of the three. A quarter are negative.
-enum Shape : int { whole_numbers, short_decimals, long_decimals, mixed };
-constexpr const char* shape_names[] = {"whole numbers", "short decimals", "long decimals", "mixed"};
+// decimals with all sixteen digits, and a mixture of the three, a quarter of them negative; and
+// the mix of the batch benchmark's files.
+enum Shape : int { whole_numbers, short_decimals, long_decimals, mixed, batch };
+constexpr const char* shape_names[] = {"whole numbers", "short decimals", "long decimals", "mixed",
+                                       "batch"};
 
 std::vector<double> typed_numbers(Shape shape) {
+  if (shape == batch) return quarvel::bench::batch_numbers(1000, 19930727);
   std::mt19937_64 rng(4242 + static_cast<unsigned>(shape));
   std::vector<double> xs;
   const DigitTables tables = quarvel::convert::make_digit_tables();
@@ -191,12 +197,12 @@ struct Workload {
 
 const Workload& workload(const benchmark::State& state) {
   static const Workload sets[] = {Workload(whole_numbers), Workload(short_decimals),
-                                  Workload(long_decimals), Workload(mixed)};
+                                  Workload(long_decimals), Workload(mixed), Workload(batch)};
   return sets[state.range(0)];
 }
 
 void per_shape(benchmark::internal::Benchmark* b) {
-  for (int shape = whole_numbers; shape <= mixed; ++shape) b->Arg(shape);
+  for (int shape = whole_numbers; shape <= batch; ++shape) b->Arg(shape);
 }
 
 void convert_all(const Workload& w) {
@@ -265,6 +271,22 @@ void BM_Convert(benchmark::State& state) {
   state.counters["long_results_per_number"] = static_cast<double>(w.long_results) / numbers;
 }
 BENCHMARK(BM_Convert)->Apply(per_shape)->Unit(benchmark::kMicrosecond);
+
+// Every step through its texts: the reference the short ways are proved against.
+void BM_ConvertByTexts(benchmark::State& state) {
+  const Workload& w = workload(state);
+  state.SetLabel(shape_names[state.range(0)]);
+  detail::NumtextCalls calls;
+  for (auto _ : state) {
+    for (const double x : w.numbers) {
+      RadixResult r = detail::convert(x, w.tables, calls, detail::Steps::by_texts);
+      benchmark::DoNotOptimize(r);
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(w.numbers.size()));
+}
+BENCHMARK(BM_ConvertByTexts)->Apply(per_shape)->Unit(benchmark::kMicrosecond);
 
 void replay_benchmark(benchmark::State& state, const std::vector<Call>& calls) {
   const Workload& w = workload(state);

@@ -280,16 +280,20 @@ TEST(NumberToTextSweep, DigitsMatchTheExactModelOfTheSteps) {
 
 // The 16-digit step read back through the reader's core, without the text between them, gives
 // what reading the number text gives: the same bits, or the same error (the text of a Double at
-// the top of the range lies past the overflow bound).
+// the top of the range lies past the overflow bound). For a number text in fixed form with a
+// point, the digits after the point read through the core give what reading the text from the
+// point on gives, as the fraction passes of the conversion read them.
 TEST(DigitsWithoutTextSweep, TheCoreOnTheSixteenDigitsReadsAsTheNumberText) {
   Doubles doubles(6);
-  const int count = quarvel::testing::sweep_cases(2'000'000);
+  const int count = quarvel::testing::sweep_cases(4'000'000);
   int overflows = 0;
+  int split = 0;
   for (int i = 0; i < count; ++i) {
     const double x = doubles.next();
     const SixteenDigits s = sixteen_digits(x);
     const DecimalNumber digits{s.digits * 100, s.digits == 0 ? 0 : 18, s.point,
                                std::signbit(x) && s.digits != 0};
+    const std::string text = number_to_text(x);
     std::optional<std::uint64_t> direct;
     std::optional<std::uint64_t> read;
     try {
@@ -298,15 +302,31 @@ TEST(DigitsWithoutTextSweep, TheCoreOnTheSixteenDigitsReadsAsTheNumberText) {
       ASSERT_EQ(e.number(), error::overflow);
     }
     try {
-      read = std::bit_cast<std::uint64_t>(value_of_text(number_to_text(x)));
+      read = std::bit_cast<std::uint64_t>(value_of_text(text));
     } catch (const RunTimeError& e) {
       ASSERT_EQ(e.number(), error::overflow);
       ++overflows;
     }
-    ASSERT_EQ(direct, read) << std::hexfloat << x << " " << number_to_text(x);
+    ASSERT_EQ(direct, read) << std::hexfloat << x << " " << text;
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos || text.find('D') != std::string::npos || s.point < 1) continue;
+    // The digits after the first point digits, and how many places they take.
+    std::uint64_t after = s.digits;
+    std::uint64_t unit = 1;
+    for (int k = s.point; k < 16; ++k) unit *= 10;
+    after %= unit;
+    const int places = 16 - s.point;
+    int length = 0;
+    for (std::uint64_t m = after; m != 0; m /= 10) ++length;
+    const DecimalNumber tail{after, length, length - places, false};
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(decimal_value(tail)),
+              std::bit_cast<std::uint64_t>(value_of_text(text.substr(point))))
+        << std::hexfloat << x << " " << text;
+    ++split;
   }
   // Only the few largest Doubles overflow; the generator meets them among its bit patterns.
   EXPECT_LT(overflows, count / 1000 + 1);
+  EXPECT_GT(split, count / 10);
 }
 
 // ---- Random texts ----------------------------------------------------------------------------
