@@ -144,9 +144,10 @@ TEST(BinaryText, DigitsAndPointTakeTheTableWithoutACall) {
             "0.000110011001100110011001100110011");
   EXPECT_EQ(detail::binary_text("37777777777.0", tables, calls), std::string(32, '1') + ".000");
   EXPECT_EQ(calls.values_of, 0);
-  // Any other character reads its value, which is 0 for the letter D.
+  // A text with any other character takes the steps, which read the value of every character
+  // but the point: 0 for the letter D and the sign.
   EXPECT_EQ(detail::binary_text("1.6D+1", tables, calls), "1.110000000001");
-  EXPECT_EQ(calls.values_of, 2);
+  EXPECT_EQ(calls.values_of, 5);
 }
 
 }  // namespace

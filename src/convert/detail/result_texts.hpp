@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "convert/convert.hpp"
 #include "convert/detail/numtext_calls.hpp"
@@ -13,27 +16,48 @@
 
 namespace quarvel::convert::detail {
 
+// The short way for the octal result texts of every number whose number text is in fixed form,
+// which hold only digits from "0" to "7" and points: their triplets and points go straight into
+// one buffer, and at most two leading "0" are dropped, as the steps below give them. Nothing
+// when the text holds another character or is longer than any such result text.
+inline std::optional<std::string> binary_text_by_table(std::string_view octal_result,
+                                                       const DigitTables& tables) {
+  constexpr std::size_t longest = 64;  // octal result texts have at most 23 characters
+  if (octal_result.size() > longest) return std::nullopt;
+  char bits[3 * longest];
+  char* w = bits;
+  for (const char c : octal_result) {
+    if (c >= '0' && c <= '7') {
+      const std::string& triplet = tables.triplets[static_cast<std::size_t>(c - '0')];
+      if (triplet.size() != 3) return std::nullopt;
+      std::memcpy(w, triplet.data(), 3);
+      w += 3;
+    } else if (c == '.') {
+      *w++ = '.';
+    } else {
+      return std::nullopt;
+    }
+  }
+  const char* first = bits;
+  while (first < w && first < bits + 2 && *first == '0') ++first;
+  return std::string(first, static_cast<std::size_t>(w - first));
+}
+
 // The binary result text: three binary digits for each octal digit, the point where the octal
 // point stands, then at most two leading "0" removed. Each character is a middle part whose value
-// picks a triplet; the short way takes the digits "0" to "7" and the point straight to their
-// texts, which is what those steps give, and leaves any other character to them.
+// picks a triplet. The short way takes texts of digits "0" to "7" and points by table; a text
+// with any other character takes these steps.
 template <class Calls>
 std::string binary_text(std::string_view octal_result, const DigitTables& tables, Calls& calls,
                         Steps steps = Steps::short_ways) {
+  if (steps == Steps::short_ways) {
+    if (std::optional<std::string> by_table = binary_text_by_table(octal_result, tables)) {
+      return *std::move(by_table);
+    }
+  }
   TextBuilder binary;
   const float count = single_of(length16(octal_result));
   for (float j = 1.0f; j <= count; j += 1.0f) {
-    if (steps == Steps::short_ways) {
-      const char c = octal_result[static_cast<std::size_t>(j) - 1];
-      if (c >= '0' && c <= '7') {
-        binary.join(tables.triplets[static_cast<std::size_t>(c - '0')]);
-        continue;
-      }
-      if (c == '.') {
-        binary.join(".");
-        continue;
-      }
-    }
     const auto character = middle_view(octal_result, calls.round16(j), 1);
     if (same_text(character, ".")) {
       binary.join(".");
