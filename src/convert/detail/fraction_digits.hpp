@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "convert/convert.hpp"
@@ -126,14 +127,18 @@ std::string_view pass_by_texts(double product, int base, const DigitTables& tabl
   return remainder;
 }
 
-// Joins the eleven fraction digits in base 8 or 16 to the end of out.
+// Joins the eleven fraction digits in base 8 or 16 to the end of out. fraction_value is the
+// value of the fraction text when the caller has read it already.
 template <class Calls>
 void join_fraction_digits(std::string_view fraction_text, int base, const DigitTables& tables,
-                          TextBuilder& out, Calls& calls, Steps steps = Steps::short_ways) {
+                          TextBuilder& out, Calls& calls, Steps steps = Steps::short_ways,
+                          std::optional<double> fraction_value = std::nullopt) {
   NumberTextBuffer text;  // the remainder text lives here between passes by texts
   std::string_view remainder = fraction_text;
-  double value = 0.0;
-  bool value_known = false;  // the last pass took the short way and gave the value, not the text
+  // The value of the remainder text when it is known without reading the text: given, or from a
+  // pass that took the short way.
+  double value = fraction_value.value_or(0.0);
+  bool value_known = fraction_value.has_value();
   for (float pass = 1.0f; pass < static_cast<float>(fraction_passes + 1); pass += 1.0f) {
     if (!value_known) value = calls.value_of(remainder);
     if (steps == Steps::short_ways && value == 0.0) {
