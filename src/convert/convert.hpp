@@ -8,6 +8,11 @@
 // Pure: no I/O and no state that changes; the digit tables are built once by the caller and
 // handed in read-only. Errors are raised as quarvel::RunTimeError (6 Overflow, 5 Illegal
 // function call from the text operations).
+//
+// The stages live under convert/detail/, a header each. Where a step writes a text only to read
+// it back (the fraction passes) or reads the value of a single digit (the binary text), the
+// program takes a short way without it, which gives what the steps by texts give, bit for bit.
+// text_ops.hpp holds the text operations the main loop prints with.
 #pragma once
 
 #include <array>

@@ -6,8 +6,9 @@
 // Pure: no I/O, no state that changes. Results are the same on every platform, whatever format
 // `long double` has there. Errors are raised as quarvel::RunTimeError (6 Overflow, 13 Type
 // mismatch); operations that raise take the caller's place as a defaulted source_location.
-// The operations marked inline take a short way for their commonest operands; it is defined in
-// numtext/detail/fast_paths.hpp and gives the same result bit for bit.
+// The operations declared inline are defined under numtext/detail/: round16, multiply and
+// to_single in fast_paths.hpp, which take a short way for their commonest operands and give the
+// same result bit for bit as the general step; the two digit steps in digit_steps.hpp.
 #pragma once
 
 #include <cstddef>

@@ -5,8 +5,8 @@
 // next remainder text. The text is there only to be read back, so the short way skips it: it
 // takes the product's 16 digits as the number text would show them, splits those at the place of
 // the point, and gives the remainder the value the reader's core makes of the digits after it,
-// which is the value of the remainder text bit for bit. Products the short way does not know
-// (from 0 to below the base, with a digit below the base) take the pass by texts.
+// which is the value of the remainder text bit for bit. The short way knows the products from 0
+// to below the base whose digit is below the base; any other product takes the pass by texts.
 #pragma once
 
 #include <array>
@@ -40,8 +40,8 @@ constexpr std::array<std::uint64_t, 20> make_powers_of_ten() {
 }
 inline constexpr std::array<std::uint64_t, 20> powers_of_ten = make_powers_of_ten();
 
-// The number of decimal digits of n > 0. 1233 / 4096 is just above log10(2), so t is the digit
-// count of 2^(bits − 1) less one or the count itself, and one comparison tells which.
+// The number of decimal digits of n > 0. 1233 / 4096 lies just above log10(2), so t, from the
+// number of bits of n, is the digit count of n or one less, and a comparison with 10^t tells which.
 constexpr std::int32_t decimal_digit_count(std::uint64_t n) noexcept {
   const auto t = static_cast<std::int32_t>((std::bit_width(n) * 1233) >> 12);
   return t + 1 - static_cast<std::int32_t>(n < powers_of_ten[static_cast<std::size_t>(t)]);
@@ -144,9 +144,9 @@ void join_fraction_digits(std::string_view fraction_text, int base, const DigitT
     if (steps == Steps::short_ways && value == 0.0) {
       // Zero times the base is zero, whose text " 0" is read as +0 and gives the digit "0":
       // every pass left gives "0".
-      const auto passes_left =
-          static_cast<std::size_t>(fraction_passes + 1) - static_cast<std::size_t>(pass);
-      out.join(std::string_view("00000000000", passes_left));
+      constexpr std::string_view zeros = "00000000000";
+      static_assert(zeros.size() == fraction_passes);
+      out.join(zeros.substr(static_cast<std::size_t>(pass) - 1));
       return;
     }
     const double product = calls.multiply(value, base);
