@@ -4,11 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "errors/invariant.hpp"
 #include "numtext/detail/digit_steps.hpp"
 #include "numtext/detail/digits.hpp"
-#include "numtext/detail/extended.hpp"
-#include "numtext/detail/scaling.hpp"
 #include "numtext/numtext.hpp"
 
 namespace quarvel::numtext {
