@@ -18,6 +18,7 @@
 #include "convert/detail/numtext_calls.hpp"
 #include "convert/detail/text_views.hpp"
 #include "errors/run_time_error.hpp"
+#include "numtext/exact_halves.hpp"
 #include "numtext/numtext.hpp"
 #include "support/sweep_size.hpp"
 
@@ -59,7 +60,7 @@ class Products {
         return step(x, static_cast<int>(random_() % 7) - 3);
       }
       case exact_half:
-        return half();
+        return half(base);
       case tiny: {
         const std::uint64_t field = random_() % 970;  // below 2^-53
         return std::bit_cast<double>((field << 52) | (random_() & fraction_mask));
@@ -112,22 +113,12 @@ class Products {
     }
   }
 
-  // odd × 2^-j with 17 significant digits, the last a 5: j from 15 to 24 gives values from
-  // 10^-8 to 100; those from 16 on are halved until they lie below it.
-  double half() {
-    for (;;) {
-      const int j = 15 + static_cast<int>(random_() % 10);
-      std::uint64_t five = 1;
-      for (int i = 0; i < j; ++i) five *= 5;
-      const std::uint64_t low = (10'000'000'000'000'000u + five - 1) / five;
-      const std::uint64_t high = 100'000'000'000'000'000u / five;
-      if (high <= low) continue;
-      const std::uint64_t odd = (low + random_() % (high - low)) | 1;
-      if (odd >= (std::uint64_t{1} << 53) || odd * five >= 100'000'000'000'000'000u) continue;
-      double x = std::ldexp(static_cast<double>(odd), -j);
-      while (x >= 16.0) x /= 2;
-      return x;
-    }
+  // j from 15 to 24 gives values from 10^-8 to 100, of which those below the base are kept.
+  double half(int base) {
+    double x;
+    do x = numtext::testing::exact_half(random_, 15, 24);
+    while (x >= base);
+    return x;
   }
 
   std::mt19937_64 random_;

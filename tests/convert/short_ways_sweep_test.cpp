@@ -18,6 +18,7 @@
 #include "errors/run_time_error.hpp"
 #include "number_shapes.hpp"
 #include "numtext/numtext.hpp"
+#include "numtext/short_texts.hpp"
 #include "support/sweep_size.hpp"
 
 namespace quarvel::convert {
@@ -183,15 +184,8 @@ TEST(ShortWaysSweep, BinaryTextOfEveryCharacterAsTheStepsByTexts) {
     ASSERT_EQ(binary(Steps::short_ways), binary(Steps::by_texts))
         << "\"" << octal << "\" (" << octal.size() << " bytes)";
   };
-  for (int a = 0; a < 256; ++a) {
-    const char one[1] = {static_cast<char>(a)};
-    check(std::string_view(one, 1));
-    for (int b = 0; b < 256; ++b) {
-      const char two[2] = {static_cast<char>(a), static_cast<char>(b)};
-      check(std::string_view(two, 2));
-      if (HasFatalFailure()) return;
-    }
-  }
+  numtext::testing::for_every_text_of_one_or_two_bytes(check);
+  if (HasFatalFailure()) return;
   const std::string_view alphabet = "01234567.89 D+-/";
   for (const char a : alphabet) {
     for (const char b : alphabet) {

@@ -20,6 +20,7 @@
 
 #include "errors/run_time_error.hpp"
 #include "numtext/numtext.hpp"
+#include "short_texts.hpp"
 #include "support/sweep_size.hpp"
 
 namespace quarvel::numtext {
@@ -187,15 +188,8 @@ TEST(FastPaths, ValueOfShortTextsAgreesWithTheScan) {
     const Outcome general = outcome_of([&] { return scan_number(text, 0, where).value; });
     ASSERT_EQ(fast, general) << "text of " << text.size() << " bytes: " << text;
   };
-  for (int a = 0; a < 256; ++a) {
-    const char one[1] = {static_cast<char>(a)};
-    check(std::string_view(one, 1));
-    for (int b = 0; b < 256; ++b) {
-      const char two[2] = {static_cast<char>(a), static_cast<char>(b)};
-      check(std::string_view(two, 2));
-      if (HasFatalFailure()) return;
-    }
-  }
+  testing::for_every_text_of_one_or_two_bytes(check);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(value_of_text("7"), 7.0);
   EXPECT_EQ(value_of_text("15"), 15.0);
   EXPECT_FALSE(std::signbit(value_of_text("00")));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "big_integer.hpp"
+#include "exact_halves.hpp"
 #include "numtext/detail/digit_steps.hpp"
 #include "numtext/detail/digits.hpp"
 #include "numtext/detail/extended.hpp"
@@ -92,19 +93,8 @@ class Doubles {
         return k >= 0 ? n * std::pow(10.0, k) : n / std::pow(10.0, -k);
       }
       case 3: {  // exact halves of the 16th digit: (2n+1)·5^j / 10^j with 17 digits
-        for (;;) {
-          const int j = 1 + static_cast<int>(random_() % 12);
-          std::uint64_t five = 1;
-          for (int i = 0; i < j; ++i) five *= 5;
-          const std::uint64_t low = (10'000'000'000'000'000u + five - 1) / five;
-          const std::uint64_t high = 100'000'000'000'000'000u / five;
-          if (high <= low) continue;
-          std::uint64_t odd = low + random_() % (high - low);
-          odd |= 1;
-          if (odd >= (std::uint64_t{1} << 53) || odd * five >= 100'000'000'000'000'000u) continue;
-          const double x = std::ldexp(static_cast<double>(odd), -j);
-          return random_() % 2 ? -x : x;
-        }
+        const double x = testing::exact_half(random_, 1, 12);
+        return random_() % 2 ? -x : x;
       }
       case 4: {  // a fraction pass: a short fraction times 8 or 16
         const double f = static_cast<double>(random_() % 10000000000000000u) / 1e16;
