@@ -26,10 +26,11 @@ function(quarvel_target_options target)
   endif()
 endfunction()
 
-# quarvel_add_test(NAME name SOURCES ... LIBS ... [LABELS label])
-# A GoogleTest executable registered with CTest, built with the project's warnings.
+# quarvel_add_test(NAME name SOURCES ... LIBS ... [LABELS label] [ENVIRONMENT NAME=value])
+# A GoogleTest executable registered with CTest, built with the project's warnings; its tests run
+# with the one variable given set on top of the caller's environment.
 function(quarvel_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;ENVIRONMENT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   # Helpers shared by the tests of several layers live under tests/support.
@@ -38,7 +39,12 @@ function(quarvel_add_test)
   include(GoogleTest)
   # The discovered tests take one label of their own here (a list would reach them split); the
   # label of their layer comes from the folder, whose LABELS every test in it takes.
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
+  if(T_ENVIRONMENT)
+    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${T_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
+  endif()
 endfunction()
 
 # quarvel_add_layer(name [DEPS ...]): the library of one folder of src/, made of every .cpp file

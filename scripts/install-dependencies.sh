@@ -4,7 +4,8 @@
 # machine without dpkg or apt-get it only warns, and the build finds what it can.
 #
 # Usage: scripts/install-dependencies.sh GROUP...
-#   test     the program, the tests (GoogleTest, tmux), the manual page lint, the package check
+#   test     the program (the terminfo library), the tests (GoogleTest, tmux), the manual page
+#            lint, the package check
 #   aarch64  s390x  the cross builds of the number-text tests and qemu-user to run them
 #   fuzz     clang and libFuzzer        bench  Google Benchmark and the batch comparison's peers
 #   format   clang-format               package  what cpack's Debian generator runs
@@ -12,13 +13,13 @@
 set -euo pipefail
 
 declare -A group=(
-  [test]="cmake make g++ libgtest-dev libgmock-dev tmux groff-base dpkg-dev"
+  [test]="cmake make g++ libgtest-dev libgmock-dev libtinfo-dev tmux groff-base dpkg-dev"
   [aarch64]="cmake make g++-aarch64-linux-gnu qemu-user googletest"
   [s390x]="cmake make g++-s390x-linux-gnu qemu-user googletest"
-  [fuzz]="cmake make clang-16 libclang-rt-16-dev"
-  [bench]="cmake make g++ libbenchmark-dev python3 bc"
+  [fuzz]="cmake make clang-16 libclang-rt-16-dev libtinfo-dev"
+  [bench]="cmake make g++ libtinfo-dev libbenchmark-dev python3 bc"
   [format]="clang-format"
-  [package]="cmake make g++ dpkg-dev"
+  [package]="cmake make g++ libtinfo-dev dpkg-dev"
 )
 
 names=("$@")

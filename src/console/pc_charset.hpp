@@ -1,6 +1,7 @@
 // The PC character set as Unicode: the glyph a terminal shows for each of the 256 codes (the
 // symbols of the control codes, printable ASCII, the house at 127, and the accented letters, box
-// drawing and mathematical signs of 128 to 255), and the way back from a typed character.
+// drawing and mathematical signs of 128 to 255), and the way back from a typed character, in
+// UTF-8 or in the one-byte codeset of the locale.
 #pragma once
 
 #include <array>
@@ -48,5 +49,16 @@ inline constexpr std::array<char32_t, 256> pc_glyphs = {
 // The code whose glyph is the code point, if the set has one: ASCII 32 to 126 give themselves,
 // the symbols of the control codes and 127 to 255 give their codes; nothing gives 0.
 std::optional<std::uint8_t> pc_code_of(char32_t code_point) noexcept;
+
+// How the keyboard types the characters beyond ASCII: in UTF-8, or one byte each in the locale's
+// codeset (ISO-8859-1 and the like; in ASCII none at all).
+struct KeyboardCodeset {
+  bool utf8 = true;
+  // Without UTF-8: the PC code of each byte from 128 to 255, 0 where the byte is no character
+  // the PC set has.
+  std::array<std::uint8_t, 128> codes{};
+
+  friend bool operator==(const KeyboardCodeset&, const KeyboardCodeset&) = default;
+};
 
 }  // namespace quarvel::console

@@ -1,0 +1,161 @@
+#include "console/detail/dialect.hpp"
+
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+
+namespace quarvel::console::detail {
+
+namespace {
+
+// A capability agrees with the built-in form when, put together with each probe's parameters, it
+// gives exactly the built-in bytes for them.
+struct Probe {
+  int first = 0;
+  int second = 0;
+  std::string_view built_in;
+};
+
+// PC colour order (black, blue, green, cyan, red, magenta, brown, grey) to the terminal's
+// (black, red, green, yellow, blue, magenta, cyan, white).
+constexpr std::array<int, 8> terminal_colour = {0, 4, 2, 6, 1, 5, 3, 7};
+
+Capability missing() { return {Capability::Form::missing, {}}; }
+Capability built_in() { return {Capability::Form::built_in, {}}; }
+Capability described(const std::string& text) { return {Capability::Form::described, text}; }
+
+// Built in where every probe agrees, the description's string where it has one that gives
+// something for every probe, missing otherwise (a string the library cannot put together is of no
+// use either).
+Capability choose(const Description& d, std::string_view name,
+                  std::initializer_list<Probe> probes) {
+  const std::string* text = d.find(name);
+  if (text == nullptr) return missing();
+  bool agrees = true;
+  for (const Probe& p : probes) {
+    const std::string got = expand(*text, p.first, p.second);
+    if (got.empty()) return missing();
+    agrees = agrees && got == p.built_in;
+  }
+  return agrees ? built_in() : described(*text);
+}
+
+// Built in where the description's string holds the built-in form (with more the built-in form
+// does not need, such as the Linux console's cursor size after its cursor show).
+Capability choose_holding(const Description& d, std::string_view name,
+                          std::initializer_list<std::string_view> forms) {
+  const std::string* text = d.find(name);
+  if (text == nullptr || text->empty()) return missing();
+  for (const std::string_view form : forms) {
+    if (text->find(form) != std::string::npos) return built_in();
+  }
+  return described(*text);
+}
+
+// The Linux console sets its cursor's size by CSI ? n c, which its entry puts in cnorm and cvvis.
+bool has_linux_cursor_size(const std::string* text) {
+  if (text == nullptr) return false;
+  for (std::size_t at = text->find("\x1b[?"); at != std::string::npos;
+       at = text->find("\x1b[?", at + 1)) {
+    std::size_t i = at + 3;
+    while (i < text->size() && (*text)[i] >= '0' && (*text)[i] <= '9') ++i;
+    if (i > at + 3 && i < text->size() && (*text)[i] == 'c') return true;
+  }
+  return false;
+}
+
+void choose_shapes(const Description& d, Dialect& out) {
+  const Capability set = choose(d, "Ss", {{3, 0, "\x1b[3 q"}, {1, 0, "\x1b[1 q"}});
+  out.shape = missing();
+  out.shape_reset = missing();
+  if (set.built_in()) {
+    out.shapes = CursorShapes::decscusr;
+    out.shape = built_in();
+    out.shape_reset = built_in();
+  } else if (set.present() && d.find("Se") != nullptr) {
+    out.shapes = CursorShapes::described;
+    out.shape = set;
+    out.shape_reset = described(*d.find("Se"));
+  } else if (has_linux_cursor_size(d.find("cnorm")) || has_linux_cursor_size(d.find("cvvis"))) {
+    out.shapes = CursorShapes::linux_console;
+  } else {
+    // A shape that could not be put back is better not set at all.
+    out.shapes = CursorShapes::none;
+  }
+}
+
+// The built-in SGR colours where setaf and setab give them for all eight base colours; 90 to 97
+// as well where the terminal has sixteen colours and setaf gives those for 8 to 15.
+void choose_colours(const Description& d, Dialect& out) {
+  const std::string* setaf = d.find("setaf");
+  const std::string* setab = d.find("setab");
+  if (setaf == nullptr || setab == nullptr || d.colours < 8) {
+    out.colours = Colours::none;
+    return;
+  }
+  const bool sixteen = d.colours >= 16;
+  bool base_agree = true;
+  bool bright_agree = sixteen;
+  for (int n = 0; n < 8; ++n) {
+    const std::string digit(1, static_cast<char>('0' + n));
+    base_agree = base_agree && expand(*setaf, n) == "\x1b[3" + digit + "m" &&
+                 expand(*setab, n) == "\x1b[4" + digit + "m";
+    bright_agree = bright_agree && expand(*setaf, 8 + n) == "\x1b[9" + digit + "m";
+  }
+  if (base_agree) {
+    out.colours = bright_agree ? Colours::sixteen : Colours::eight;
+    return;
+  }
+  out.colours = Colours::described;
+  for (std::size_t pc = 0; pc < 16; ++pc) {
+    const int base = terminal_colour[pc & 7];
+    out.foregrounds[pc] = expand(*setaf, pc >= 8 && sixteen ? 8 + base : base);
+  }
+  for (std::size_t pc = 0; pc < 8; ++pc) out.backgrounds[pc] = expand(*setab, terminal_colour[pc]);
+}
+
+}  // namespace
+
+Dialect built_in_dialect() { return Dialect{}; }
+
+Dialect dialect_of(const Description& d) {
+  Dialect out;
+  out.cursor_position =
+      choose(d, "cup", {{0, 0, "\x1b[1;1H"}, {11, 33, "\x1b[12;34H"}, {23, 79, "\x1b[24;80H"}});
+  out.cursor_forward = choose(d, "cuf", {{5, 0, "\x1b[5C"}, {12, 0, "\x1b[12C"}});
+  out.cursor_backward = choose(d, "cub", {{5, 0, "\x1b[5D"}, {12, 0, "\x1b[12D"}});
+  out.backspace = choose(d, "cub1", {{0, 0, "\b"}});
+  out.carriage_return = choose(d, "cr", {{0, 0, "\r"}});
+  out.line_feed = choose(d, "cud1", {{0, 0, "\n"}});
+  out.erase_display = choose(d, "ed", {{0, 0, "\x1b[J"}});
+  if (!out.erase_display.built_in()) {
+    out.erase_display = choose(d, "clear", {{0, 0, "\x1b[H\x1b[2J"}});
+  }
+  out.erase_line = choose(d, "el", {{0, 0, "\x1b[K"}});
+  out.scroll_region = choose(d, "csr", {{0, 23, "\x1b[1;24r"}, {2, 9, "\x1b[3;10r"}});
+  out.scroll_up = choose(d, "indn", {{5, 0, "\x1b[5S"}, {1, 0, "\x1b[1S"}});
+  out.index = choose(d, "ind", {{0, 0, "\n"}});
+  out.hide_cursor = choose_holding(d, "civis", {"\x1b[?25l"});
+  out.show_cursor = choose_holding(d, "cnorm", {"\x1b[?25h"});
+  // A cursor that could not be shown again is better never hidden.
+  if (!out.hide_cursor.present() || !out.show_cursor.present()) {
+    out.hide_cursor = missing();
+    out.show_cursor = missing();
+  }
+  choose_shapes(d, out);
+  choose_colours(d, out);
+  out.bold = choose(d, "bold", {{0, 0, "\x1b[1m"}});
+  out.blink = choose(d, "blink", {{0, 0, "\x1b[5m"}});
+  out.reset = choose_holding(d, "sgr0", {"\x1b[m", "\x1b[0m"});
+  out.bell = choose(d, "bel", {{0, 0, "\a"}});
+  out.auto_margins = d.auto_margins;
+  out.pending_wrap = d.auto_margins && d.pending_wrap;
+  return out;
+}
+
+Dialect terminal_dialect() {
+  const std::optional<Description> description = read_description();
+  return description ? dialect_of(*description) : built_in_dialect();
+}
+
+}  // namespace quarvel::console::detail

@@ -1,0 +1,45 @@
+// The terminal's description from the system's terminfo database, read once through the terminfo
+// library, and the putting together of its parameterised strings. The only part of the program
+// that includes the library's header: its macros take common words (lines, columns, bell).
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quarvel::console::detail {
+
+// The capabilities the console asks a description for, by their terminfo names.
+inline constexpr std::array<std::string_view, 24> described_strings = {
+    "cup",  "csr",   "ind",   "indn", "civis", "cnorm", "cvvis", "Ss",
+    "Se",   "setaf", "setab", "sgr0", "bold",  "blink", "bel",   "cuf",
+    "cuf1", "cub",   "cub1",  "cr",   "cud1",  "ed",    "el",    "clear",
+};
+
+// A description as the database gave it: the strings it has (padding removed), two numbers and
+// two flags.
+struct Description {
+  std::map<std::string, std::string, std::less<>> strings;
+  int colours = -1;           // colors; -1 when not given
+  int width = -1;             // cols
+  bool auto_margins = false;  // am: writing the last column goes on at the next row
+  bool pending_wrap = false;  // xenl: ... only once the next character comes (VT100)
+
+  // The string of that name; nullptr when the description lacks it.
+  const std::string* find(std::string_view name) const;
+};
+
+// The description of the named terminal type (TERM when `type` is null); nothing when no type is
+// named or the database has no entry for it. No terminal stays set up in the library afterwards.
+std::optional<Description> read_description(const char* type = nullptr);
+
+// The string with its parameters put in (tparm with its nine parameters), padding removed.
+std::string expand(const std::string& capability, int first = 0, int second = 0);
+
+// Without the padding that only the library's output function acts on ("$<5>", "$<2*/>").
+std::string without_padding(std::string_view text);
+
+}  // namespace quarvel::console::detail
