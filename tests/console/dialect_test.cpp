@@ -267,7 +267,8 @@ TEST(Dialect, ColoursByTheirCountAndForm) {
       {"sixteen by 90-97", 16, xterm_af, ecma_ab, Colours::sixteen},
       {"256 by 90-97", 256, xterm_af, ecma_ab, Colours::sixteen},
       {"many colours, but 3n for 8 to 15 as well", 256, ecma_af, ecma_ab, Colours::eight},
-      {"other sequences", 8, "\x1b[=%p1%dF", "\x1b[=%p1%dG", Colours::described},
+      {"other sequences", 8, "\x1b[=%p1%dF", "\x1b[=%p1%dG", Colours::described_eight},
+      {"other sequences, sixteen", 16, "\x1b[=%p1%dF", "\x1b[=%p1%dG", Colours::described_sixteen},
   };
   for (const Case& c : cases) {
     Description d = vt_like();

@@ -3,6 +3,12 @@
 // scroll region, erasing in the background colour in force) and reports anything else as a
 // fault. Output processing is that of a terminal with OPOST and ONLCR, so a line feed is
 // accepted only straight after a carriage return.
+//
+// Its profile narrows what it understands to what one kind of terminal does: the Linux console
+// (no SU, no DECSCUSR, whose space ends the sequence and whose q is then printed, no SGR 90-97,
+// bold for the bright colours, its own CSI ? n c for the cursor's size), a VT100 (no colours, no
+// hidden cursor), a dumb terminal (no escape sequences at all, no backspace, and a character in
+// the last column moves the cursor on at once), and a terminal that shows only ASCII.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +23,75 @@ struct TermCell {
   int foreground = 39;  // SGR numbers; 39 and 49 are the terminal's own colours
   int background = 49;
   bool blink = false;
+  bool bold = false;
   bool operator==(const TermCell&) const = default;
+  // The foreground as it shows: bold makes 30-37 bright on the terminals that take it.
+  int shown_foreground() const {
+    return bold && foreground >= 30 && foreground <= 37 ? foreground + 60 : foreground;
+  }
+};
+
+struct Profile {
+  const char* name = "xterm";
+  bool escape_sequences = true;  // without them an ESC is garbage
+  bool scroll_up = true;         // SU
+  bool decscusr = true;          // DECSCUSR
+  bool linux_cursor = false;     // CSI ? n c
+  bool colours = true;           // SGR 30-37 and 40-47
+  bool bright_colours = true;    // SGR 90-97
+  bool bold = false;             // SGR 1 and 22
+  bool hide_cursor = true;       // DECTCEM
+  bool backspace = true;         // BS
+  bool pending_wrap = true;      // after the last column the cursor waits for the next character
+  bool ascii_only = false;       // bytes from 128 on are garbage
+
+  static Profile xterm() { return {}; }
+  static Profile xterm_eight_colours() {
+    Profile p;
+    p.name = "xterm of 8 colours";
+    p.bold = true;
+    return p;
+  }
+  static Profile linux_console() {
+    Profile p;
+    p.name = "Linux console";
+    p.scroll_up = false;
+    p.decscusr = false;
+    p.linux_cursor = true;
+    p.bright_colours = false;
+    p.bold = true;
+    return p;
+  }
+  static Profile vt100() {
+    Profile p;
+    p.name = "VT100";
+    p.scroll_up = false;
+    p.decscusr = false;
+    p.colours = false;
+    p.bright_colours = false;
+    p.hide_cursor = false;
+    return p;
+  }
+  static Profile dumb() {
+    Profile p;
+    p.name = "dumb";
+    p.escape_sequences = false;
+    p.backspace = false;
+    p.pending_wrap = false;
+    return p;
+  }
+  Profile with_ascii_only() const {
+    Profile p = *this;
+    p.ascii_only = true;
+    return p;
+  }
 };
 
 class TerminalEmulator {
  public:
-  TerminalEmulator(int rows, int columns, char32_t fill = U'G')
-      : rows_(rows),
+  TerminalEmulator(int rows, int columns, char32_t fill = U'G', Profile profile = Profile::xterm())
+      : profile_(profile),
+        rows_(rows),
         columns_(columns),
         cells_(static_cast<std::size_t>(rows * columns), TermCell{fill, 31, 42, true}),
         bottom_(rows) {}
@@ -46,8 +114,17 @@ class TerminalEmulator {
   int bells() const { return bells_; }
   bool region_set() const { return top_ != 1 || bottom_ != rows_; }
   const std::vector<std::string>& faults() const { return faults_; }
+  const Profile& profile() const { return profile_; }
+  // The row's characters, trailing blanks removed.
+  std::u32string row_text(int row) const {
+    std::u32string text;
+    for (int c = 1; c <= columns_; ++c) text.push_back(cell(row, c).character);
+    while (!text.empty() && text.back() == U' ') text.pop_back();
+    return text;
+  }
 
  private:
+  Profile profile_;
   int rows_, columns_;
   std::vector<TermCell> cells_;
   int top_ = 1, bottom_;
@@ -98,10 +175,13 @@ class TerminalEmulator {
     TermCell c = pen_;
     c.character = ch;
     at(row_, column_) = c;
-    if (column_ == columns_) {
+    if (column_ < columns_) {
+      ++column_;
+    } else if (profile_.pending_wrap) {
       pending_ = true;
     } else {
-      ++column_;
+      column_ = 1;
+      line_feed();
     }
   }
 
@@ -119,6 +199,12 @@ class TerminalEmulator {
       return;
     }
     if (mode_ == Mode::csi) {
+      if (!profile_.decscusr && b >= 0x20 && b <= 0x2F) {
+        // The Linux console ends the sequence here; what follows is printed.
+        fault("CSI " + sequence_ + " with an intermediate byte");
+        mode_ = Mode::ground;
+        return;
+      }
       if (b >= 0x40 && b <= 0x7E) {
         mode_ = Mode::ground;
         csi(sequence_, static_cast<char>(b));
@@ -137,8 +223,17 @@ class TerminalEmulator {
       if (--utf8_left_ == 0) print(utf8_value_);
       return;
     }
+    if (b >= 0x80 && profile_.ascii_only) {
+      fault("byte " + std::to_string(b) + " on a terminal of ASCII");
+      return;
+    }
     switch (b) {
       case 0x1B:
+        if (!profile_.escape_sequences) {
+          fault("ESC on a terminal without control sequences");
+          print(U'^');
+          return;
+        }
         mode_ = Mode::escape;
         return;
       case '\r':
@@ -152,6 +247,7 @@ class TerminalEmulator {
         pending_ = false;
         return;
       case '\b':
+        if (!profile_.backspace) fault("BS on a terminal without it");
         if (pending_) fault("BS while a wrap is pending");
         if (column_ > 1) --column_;
         return;
@@ -198,7 +294,13 @@ class TerminalEmulator {
   void csi(const std::string& seq, char final_byte) {
     const std::string all = "CSI " + seq + final_byte;
     if (seq == "?25" && (final_byte == 'l' || final_byte == 'h')) {
+      if (!profile_.hide_cursor) fault(all);
       visible_ = final_byte == 'h';
+      return;
+    }
+    if (profile_.linux_cursor && final_byte == 'c' && seq.size() == 2 && seq[0] == '?') {
+      shape_ = seq[1] - '0';
+      if (shape_ < 0 || shape_ > 6) fault(all);
       return;
     }
     if (final_byte == 'q' && seq.size() == 2 && seq[1] == ' ') {
@@ -236,6 +338,10 @@ class TerminalEmulator {
         for (int c = column_; c <= columns_; ++c) at(row_, c) = blank();
         return;
       case 'S':
+        if (!profile_.scroll_up) {
+          fault(all);
+          return;
+        }
         scroll_up(param(p, 0, 1));
         return;
       case 'r':
@@ -254,13 +360,22 @@ class TerminalEmulator {
   }
 
   void sgr(int code, const std::string& all) {
-    if (code == 0) {
+    const bool colour = (code >= 30 && code <= 37) || (code >= 40 && code <= 47);
+    const bool bright = code >= 90 && code <= 97;
+    const bool bold = code == 1 || code == 22;
+    if ((colour || code == 5 || code == 25) && !profile_.colours) {
+      fault(all);
+    } else if ((bright && !profile_.bright_colours) || (bold && !profile_.bold)) {
+      fault(all);
+    } else if (code == 0) {
       pen_ = TermCell{};
+    } else if (code == 1 || code == 22) {
+      pen_.bold = code == 1;
     } else if (code == 5) {
       pen_.blink = true;
     } else if (code == 25) {
       pen_.blink = false;
-    } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) {
+    } else if ((code >= 30 && code <= 37) || bright) {
       pen_.foreground = code;
     } else if (code >= 40 && code <= 47) {
       pen_.background = code;

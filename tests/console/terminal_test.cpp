@@ -305,25 +305,27 @@ TEST_F(Pane, EndOfRedirectedInputIsErrorSixtyTwoWithoutKeyWait) {
 
 TEST_F(Pane, BytesSentForATypedCharacterAndALine) {
   start(80, 25);
-  // Each update the driver makes ends by showing the cursor again, and the raw output may lag
-  // behind the screen: an update has arrived whole once the output has grown and ends so.
-  const auto settled = [&](std::size_t before) {
+  // The raw output may lag behind the screen: an update has arrived whole once the output has
+  // grown and ends as that update ends. The first drawing ends by showing the cursor; a
+  // character typed at the end of the line goes alone, so that update ends with it.
+  const auto settled = [&](std::size_t before, const std::string& ending) {
     std::size_t size = 0;
     EXPECT_TRUE(pane().wait_until([&] {
       const std::string r = pane().raw_output();
       size = r.size();
-      return size > before && r.ends_with(show_cursor);
+      return size > before && r.ends_with(ending);
     }));
     return size;
   };
-  const std::size_t drawn = settled(0);
+  const std::size_t drawn = settled(0, show_cursor);
   keys("1");
   ASSERT_TRUE(row_reads(6, prompt + "1"));
-  const std::size_t before = settled(drawn);
+  const std::size_t before = settled(drawn, "1");
   keys("5");
   ASSERT_TRUE(row_reads(6, prompt + "15"));
-  const std::size_t typed = settled(before) - before;
+  const std::size_t typed = settled(before, "5") - before;
   EXPECT_LE(typed, 16u);
+  EXPECT_EQ(typed, 1u) << "the character alone";
   std::printf("one typed character on the terminal: %zu bytes\n", typed);
   keys("n");
   EXPECT_EQ(pane().wait_for_exit(), 0);

@@ -106,7 +106,7 @@ void choose_colours(const Description& d, Dialect& out) {
     out.colours = bright_agree ? Colours::sixteen : Colours::eight;
     return;
   }
-  out.colours = Colours::described;
+  out.colours = sixteen ? Colours::described_sixteen : Colours::described_eight;
   for (std::size_t pc = 0; pc < 16; ++pc) {
     const int base = terminal_colour[pc & 7];
     out.foregrounds[pc] = expand(*setaf, pc >= 8 && sixteen ? 8 + base : base);

@@ -34,10 +34,11 @@ enum class CursorShapes : std::uint8_t {
 
 // How the sixteen PC colours are shown.
 enum class Colours : std::uint8_t {
-  none,       // not at all: every cell in the terminal's own colours
-  sixteen,    // built-in SGR, the bright foregrounds by 90 to 97
-  eight,      // built-in SGR, the bright foregrounds as bold with the base colour
-  described,  // the description's setaf and setab; bold for the bright ones on eight colours
+  none,               // not at all: every cell in the terminal's own colours
+  sixteen,            // built-in SGR, the bright foregrounds by 90 to 97
+  eight,              // built-in SGR, the bright foregrounds as bold with the base colour
+  described_sixteen,  // the description's setaf and setab
+  described_eight,    // ... and its bold with the base colour for the bright foregrounds
 };
 
 struct Dialect {

@@ -1,25 +1,36 @@
-// Control sequences sent to the terminal (ECMA-48 unless marked DEC):
-//   BS         08                 cursor one column left
-//   CR         0D                 cursor to column 1
-//   LF         0A                 next row, only after CR and only above the scroll region's bottom
-//   CUP        CSI row ; col H    cursor position (CSI H for row 1, column 1)
-//   CUF        CSI n C            cursor forward n columns
-//   CUB        CSI n D            cursor backward n columns
-//   ED         CSI 2 J            erase the whole display, before a full repaint
-//   EL         CSI K              erase to the end of the row, beyond column 80 of a wide terminal
-//   SU         CSI n S            scroll the scroll region up n rows
-//   SGR        CSI ... m          0 reset, 5 blink, 25 blink off, 30-37 and 90-97 foreground,
-//                                 40-47 background
-//   DECSTBM    CSI 1 ; 24 r       (DEC) scroll region rows 1 to 24; CSI r resets it
-//   DECTCEM    CSI ? 25 l / h     (DEC) hide / show the cursor
-//   DECSCUSR   CSI n SP q         (DEC) cursor shape: 3 blinking underline, 1 blinking block,
-//                                 0 the terminal's own
+// Control sequences sent to the terminal. The built-in forms (ECMA-48 unless marked DEC) go to a
+// terminal whose description agrees with them, and to one without a description; where the
+// description has its own string for one, that string (its terminfo name in brackets) goes in its
+// place, and where it has none, the renderer does without (a missing move goes by CUP).
+//   BEL        07                 the bell                                          [bel]
+//   BS         08                 cursor one column left                            [cub1]
+//   CR         0D                 cursor to column 1                                [cr]
+//   LF         0A                 only after CR: the next row, above the scroll       [cud1]
+//                                 region's bottom; on its bottom row, scrolling it up  [ind]
+//                                 where the terminal has no SU
+//   CUP        CSI row ; col H    cursor position (CSI H for row 1, column 1)       [cup]
+//   CUF        CSI n C            cursor forward n columns                          [cuf]
+//   CUB        CSI n D            cursor backward n columns                         [cub]
+//   ED         CSI 2 J            erase the whole display, before a full repaint    [clear]
+//   EL         CSI K              erase to the end of the row, beyond column 80 of  [el]
+//                                 a wide terminal
+//   SU         CSI n S            scroll the scroll region up n rows                [indn]
+//   SGR        CSI ... m          0 reset, 1 bold (the bright foregrounds of a      [sgr0 bold
+//                                 terminal of eight colours), 5 blink, 25 blink     blink setaf
+//                                 off, 30-37 and 90-97 foreground, 40-47 background  setab]
+//   DECSTBM    CSI 1 ; 24 r       (DEC) scroll region rows 1 to 24; CSI r resets it   [csr]
+//   DECTCEM    CSI ? 25 l / h     (DEC) hide / show the cursor                     [civis cnorm]
+//   DECSCUSR   CSI n SP q         (DEC) cursor shape: 3 blinking underline, 1        [Ss Se]
+//                                 blinking block, 0 the terminal's own
+//   (Linux)    CSI ? n c          the Linux console's cursor size, for a terminal whose cnorm
+//                                 sets it so: 2 underline, 4 lower half, 0 its own
+// Characters go out in the locale's codeset (codeset.hpp): UTF-8 glyphs, or the codeset's bytes
+// and ASCII stand-ins.
 #include "console/detail/renderer.hpp"
 
 #include <algorithm>
 #include <cstddef>
-
-#include "console/detail/glyphs.hpp"
+#include <utility>
 
 namespace quarvel::console::detail {
 
@@ -31,6 +42,13 @@ constexpr std::array<int, 8> terminal_colour = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr int underline_shape = 3;
 constexpr int block_shape = 1;
+// The Linux console's sizes of its cursor.
+constexpr int linux_underline = 2;
+constexpr int linux_lower_half = 4;
+
+// A change that typing makes: rewriting a few unchanged cells inside it is cheaper than hiding
+// the cursor and jumping over them.
+constexpr int run_gap_allowance = 8;
 
 void append_number(std::string& out, int n) { out += std::to_string(n); }
 
@@ -40,16 +58,24 @@ void append_csi(std::string& out, int n, char final_byte) {
   out.push_back(final_byte);
 }
 
+bool blinks(std::uint8_t attribute) { return (attribute & 0x80) != 0; }
+bool bright(std::uint8_t attribute) { return (attribute & 0x08) != 0; }
+std::size_t foreground_index(std::uint8_t attribute) { return attribute & 15u; }
+std::size_t background_index(std::uint8_t attribute) { return (attribute >> 4) & 7u; }
+
 int foreground_code(std::uint8_t attribute) {
   const int fg = attribute & 15;
   return (fg < 8 ? 30 : 90) + terminal_colour[static_cast<std::size_t>(fg & 7)];
 }
 
-int background_code(std::uint8_t attribute) {
-  return 40 + terminal_colour[static_cast<std::size_t>((attribute >> 4) & 7)];
+// On eight colours a bright foreground is its base colour with bold.
+int base_foreground_code(std::uint8_t attribute) {
+  return 30 + terminal_colour[static_cast<std::size_t>(attribute & 7)];
 }
 
-bool blinks(std::uint8_t attribute) { return (attribute & 0x80) != 0; }
+int background_code(std::uint8_t attribute) {
+  return 40 + terminal_colour[background_index(attribute)];
+}
 
 // A blank shows only its background: blanks that differ in foreground or blink look the same.
 bool looks_the_same(std::uint8_t character, std::uint8_t attribute, Cell target) {
@@ -60,9 +86,124 @@ bool looks_the_same(std::uint8_t character, std::uint8_t attribute, Cell target)
 
 std::size_t digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
 
+void append_capability(const Capability& c, std::string_view built_in, std::string& out) {
+  if (c.built_in()) {
+    out += built_in;
+  } else if (c.present()) {
+    out += expand(c.text);
+  }
+}
+
 }  // namespace
 
-void Renderer::hide_cursor(std::string& out) { out += "\x1b[?25l"; }
+Renderer::Renderer(Dialect dialect, Codeset codeset)
+    : dialect_(std::move(dialect)), codeset_(std::move(codeset)) {
+  invalidate(TerminalSize{});
+}
+
+// ---- The sequences ----
+
+void Renderer::hide_cursor(std::string& out) const {
+  append_capability(dialect_.hide_cursor, "\x1b[?25l", out);
+}
+
+void Renderer::show_cursor(std::string& out) const {
+  append_capability(dialect_.show_cursor, "\x1b[?25h", out);
+}
+
+void Renderer::bell(std::string& out) const { append_capability(dialect_.bell, "\a", out); }
+
+void Renderer::reset_attributes(std::string& out) const {
+  append_capability(dialect_.reset, "\x1b[0m", out);
+}
+
+void Renderer::cursor_position(int row, int column, std::string& out) const {
+  if (!dialect_.cursor_position.built_in()) {
+    out += expand(dialect_.cursor_position.text, row - 1, column - 1);
+    return;
+  }
+  out += "\x1b[";
+  if (row != 1 || column != 1) append_number(out, row);
+  if (column != 1) {
+    out.push_back(';');
+    append_number(out, column);
+  }
+  out.push_back('H');
+}
+
+std::size_t Renderer::forward_cost(int n) const {
+  const Capability& cuf = dialect_.cursor_forward;
+  if (cuf.built_in()) return 3 + (n == 1 ? 0 : digits(n));
+  if (cuf.present()) return expand(cuf.text, n).size();
+  std::string cup;
+  cursor_position(cursor_row_, cursor_column_ + n, cup);
+  return cup.size();
+}
+
+void Renderer::set_region(std::string& out) const {
+  if (dialect_.scroll_region.built_in()) {
+    out += "\x1b[1;24r";
+  } else {
+    out += expand(dialect_.scroll_region.text, 0, scrolling_rows - 1);
+  }
+}
+
+void Renderer::reset_region(std::string& out) const {
+  if (dialect_.scroll_region.built_in()) {
+    out += "\x1b[r";
+  } else if (dialect_.scroll_region.present()) {
+    out += expand(dialect_.scroll_region.text, 0, size_.rows - 1);
+  }
+}
+
+void Renderer::shape(int look_shape, std::string& out) const {
+  switch (dialect_.shapes) {
+    case CursorShapes::none:
+      break;
+    case CursorShapes::decscusr:
+      out += "\x1b[";
+      append_number(out, look_shape);
+      out += " q";
+      break;
+    case CursorShapes::linux_console:
+      out += "\x1b[?";
+      append_number(out, look_shape == underline_shape ? linux_underline : linux_lower_half);
+      out.push_back('c');
+      break;
+    case CursorShapes::described:
+      out += expand(dialect_.shape.text, look_shape);
+      break;
+  }
+}
+
+void Renderer::reset_shape(std::string& out) const {
+  switch (dialect_.shapes) {
+    case CursorShapes::none:
+      break;
+    case CursorShapes::decscusr:
+      out += "\x1b[0 q";
+      break;
+    case CursorShapes::linux_console:
+      out += "\x1b[?0c";
+      break;
+    case CursorShapes::described:
+      out += expand(dialect_.shape_reset.text);
+      break;
+  }
+}
+
+// ---- What is shown ----
+
+std::uint8_t Renderer::shown_attribute(std::uint8_t attribute) const noexcept {
+  if (dialect_.colours == Colours::none) return 0x07;
+  if (!dialect_.blink.present()) return static_cast<std::uint8_t>(attribute & 0x7F);
+  return attribute;
+}
+
+Cell Renderer::target(const ScreenModel& model, int row, int column) const {
+  const Cell cell = model.cell(top_ + row - 1, left_ + column - 1);
+  return Cell{cell.character, shown_attribute(cell.attribute)};
+}
 
 void Renderer::invalidate(TerminalSize size) {
   if (size.rows < 1 || size.columns < 1) size = TerminalSize{};
@@ -84,58 +225,67 @@ Renderer::Shown& Renderer::shown(int row, int column) {
   return shown_[static_cast<std::size_t>((row - 1) * view_columns_ + (column - 1))];
 }
 
-void Renderer::place_view(const ScreenModel& model) {
-  // The window moves only as far as it must to keep the cursor in sight; the cursor at column 81
-  // is seen on column 80.
+void Renderer::place_view(const ScreenModel& model, int& top, int& left) const {
+  // The window moves only as far as it must to keep the cursor in sight, and back to the first
+  // column whenever the cursor is in sight from there (after a long entry the rows below start
+  // at column 1 again); the cursor at column 81 is seen on column 80.
   const int row = model.cursor_row();
   const int column = std::min(model.cursor_column(), screen_columns);
+  top = top_;
+  left = left_;
   if (view_rows_ < screen_rows) {
-    if (row < top_) top_ = row;
-    if (row > top_ + view_rows_ - 1) top_ = row - view_rows_ + 1;
-    top_ = std::clamp(top_, 1, scrolling_rows - view_rows_ + 1);
+    if (row < top) top = row;
+    if (row > top + view_rows_ - 1) top = row - view_rows_ + 1;
+    top = std::clamp(top, 1, scrolling_rows - view_rows_ + 1);
   }
-  if (column < left_) left_ = column;
-  if (column > left_ + view_columns_ - 1) left_ = column - view_columns_ + 1;
+  if (column <= view_columns_) left = 1;
+  if (column < left) left = column;
+  if (column > left + view_columns_ - 1) left = column - view_columns_ + 1;
 }
 
 void Renderer::update(const ScreenModel& model, CursorLook look, std::string& out) {
+  if (update_run(model, look, out)) return;
   std::string body;
   if (repaint_) {
     // The scroll region goes first: setting it homes the cursor.
-    body += "\x1b[0m\x1b[r\x1b[2J";
-    region_set_ = whole_view_ && size_.rows > scrolling_rows;
-    if (region_set_) body += "\x1b[1;24r";
+    reset_attributes(body);
+    reset_region(body);
+    append_capability(dialect_.erase_display, "\x1b[2J", body);
+    region_set_ = whole_view_ && size_.rows > scrolling_rows && dialect_.scroll_region.present();
+    if (region_set_) set_region(body);
     region_bottom_ = whole_view_ ? scrolling_rows : size_.rows;
     scrolls_seen_ = model.scroll_count();
     repaint_ = false;
   } else {
     scroll(model, body);
   }
-  place_view(model);
+  place_view(model, top_, left_);
   draw_differences(model, body);
 
-  if (!body.empty() && cursor_visible_) {
+  if (!body.empty() && cursor_visible_ && dialect_.hide_cursor.present()) {
     hide_cursor(out);
     cursor_visible_ = false;
   }
   out += body;
+  show_look(look, model, out);
+}
+
+void Renderer::show_look(CursorLook look, const ScreenModel& model, std::string& out) {
   if (look == CursorLook::hidden) {
-    if (cursor_visible_) {
+    if (cursor_visible_ && dialect_.hide_cursor.present()) {
       hide_cursor(out);
       cursor_visible_ = false;
     }
     return;
   }
   place_visible_cursor(model, out);
-  const int shape = look == CursorLook::underline ? underline_shape : block_shape;
-  if (cursor_shape_ != shape) {
-    out += "\x1b[";
-    append_number(out, shape);
-    out += " q";
-    cursor_shape_ = shape;
+  const int look_shape = look == CursorLook::underline ? underline_shape : block_shape;
+  if (cursor_shape_ != look_shape) {
+    shape(look_shape, out);
+    cursor_shape_ = look_shape;
   }
   if (!cursor_visible_) {
-    out += "\x1b[?25h";
+    show_cursor(out);
     cursor_visible_ = true;
   }
 }
@@ -144,26 +294,42 @@ void Renderer::scroll(const ScreenModel& model, std::string& body) {
   const std::uint64_t count = model.scroll_count() - scrolls_seen_;
   scrolls_seen_ = model.scroll_count();
   // Moving what the terminal shows pays only while most of the area stays; a small window
-  // follows the cursor instead and is simply redrawn.
+  // follows the cursor instead and is simply redrawn. Rows 1 to 24 move alone only in a scroll
+  // region, or on a terminal of 24 rows; and the terminal needs a way to scroll.
   if (count == 0 || !whole_view_ || count >= static_cast<std::uint64_t>(scrolling_rows)) return;
+  if (size_.rows > scrolling_rows && !region_set_) return;
+  const Dialect& d = dialect_;
+  if (!d.scroll_up.present() && !(d.index.present() && d.carriage_return.present())) return;
   const int n = static_cast<int>(count);
   // The rows scrolled in take the background in force.
-  set_attribute(model.attribute(), body);
-  append_csi(body, n, 'S');
+  set_attribute(shown_attribute(model.attribute()), body);
+  if (d.scroll_up.built_in()) {
+    append_csi(body, n, 'S');
+    cursor_known_ = false;
+  } else if (d.scroll_up.present()) {
+    move_cursor(region_bottom_, 1, body);
+    body += expand(d.scroll_up.text, n);
+    cursor_known_ = false;
+  } else {
+    // A line feed on the region's bottom row scrolls it, on every terminal of the VT100 kind.
+    move_cursor(region_bottom_, 1, body);
+    for (int i = 0; i < n; ++i) {
+      body += d.index.built_in() ? std::string("\r\n") : expand(d.index.text);
+    }
+  }
   const auto width = static_cast<std::ptrdiff_t>(view_columns_);
   const auto first = shown_.begin();
   std::move(first + n * width, first + scrolling_rows * width, first);
   std::fill(first + (scrolling_rows - n) * width, first + scrolling_rows * width,
             Shown{' ', static_cast<std::uint8_t>(sgr_), true});
-  cursor_known_ = false;
   // On a terminal wider than the screen the rows scrolled in are coloured to its right edge;
   // the part beyond column 80 goes back to the terminal's own colours.
-  if (size_.columns > screen_columns) {
+  if (size_.columns > screen_columns && d.erase_line.present()) {
     for (int row = scrolling_rows - n + 1; row <= scrolling_rows; ++row) {
       move_cursor(row, screen_columns + 1, body);
-      if (sgr_ >= 0) body += "\x1b[0m";
+      if (sgr_ >= 0) reset_attributes(body);
       sgr_ = -1;
-      body += "\x1b[K";
+      append_capability(d.erase_line, "\x1b[K", body);
     }
   }
 }
@@ -171,11 +337,11 @@ void Renderer::scroll(const ScreenModel& model, std::string& body) {
 void Renderer::draw_differences(const ScreenModel& model, std::string& body) {
   for (int row = 1; row <= view_rows_; ++row) {
     for (int column = 1; column <= view_columns_; ++column) {
-      const Cell target = model.cell(top_ + row - 1, left_ + column - 1);
+      const Cell want = target(model, row, column);
       const Shown& now = shown(row, column);
-      if (now.known && looks_the_same(now.character, now.attribute, target)) continue;
+      if (now.known && looks_the_same(now.character, now.attribute, want)) continue;
       go_to_cell(model, row, column, body);
-      write_cell(row, column, target, body);
+      write_cell(row, column, want, body);
     }
   }
 }
@@ -188,14 +354,14 @@ void Renderer::go_to_cell(const ScreenModel& model, int row, int column, std::st
     std::size_t cost = 0;
     bool same_colours = true;
     for (int c = cursor_column_; c < column && same_colours; ++c) {
-      const Cell cell = model.cell(top_ + row - 1, left_ + c - 1);
+      const Cell cell = target(model, row, c);
       same_colours =
           sgr_ >= 0 && looks_the_same(cell.character, static_cast<std::uint8_t>(sgr_), cell);
-      cost += glyph_length(cell.character);
+      cost += codeset_.bytes(cell.character).size();
     }
-    if (same_colours && cost < 3 + (gap == 1 ? 0 : digits(gap))) {
+    if (same_colours && cost < forward_cost(gap)) {
       for (int c = cursor_column_; c < column; ++c) {
-        const Cell cell = model.cell(top_ + row - 1, left_ + c - 1);
+        const Cell cell = target(model, row, c);
         write_cell(row, c, Cell{cell.character, static_cast<std::uint8_t>(sgr_)}, body);
       }
       return;
@@ -206,7 +372,7 @@ void Renderer::go_to_cell(const ScreenModel& model, int row, int column, std::st
 
 void Renderer::write_cell(int row, int column, Cell target, std::string& body) {
   set_attribute(target.attribute, body);
-  append_utf8(body, pc_glyphs[target.character]);
+  body += codeset_.bytes(target.character);
   shown(row, column) = Shown{target.character, target.attribute, true};
   cursor_row_ = row;
   cursor_column_ = column + 1;
@@ -214,32 +380,32 @@ void Renderer::write_cell(int row, int column, Cell target, std::string& body) {
 }
 
 void Renderer::move_cursor(int row, int column, std::string& body) {
-  if (cursor_known_ && cursor_row_ == row && !pending_wrap_) {
-    if (column == cursor_column_) return;
-    if (column == 1) {
-      body.push_back('\r');
-    } else if (column < cursor_column_) {
-      if (cursor_column_ - column == 1) {
-        body.push_back('\b');
-      } else {
-        append_csi(body, cursor_column_ - column, 'D');
-      }
+  const Dialect& d = dialect_;
+  const bool same_row = cursor_known_ && cursor_row_ == row;
+  if (same_row && !pending_wrap_ && column == cursor_column_) return;
+  if (same_row && column == 1 && d.carriage_return.present()) {
+    append_capability(d.carriage_return, "\r", body);
+  } else if (same_row && !pending_wrap_ && column < cursor_column_ &&
+             cursor_column_ - column == 1 && d.backspace.present()) {
+    append_capability(d.backspace, "\b", body);
+  } else if (same_row && !pending_wrap_ && column < cursor_column_ && d.cursor_backward.present()) {
+    if (d.cursor_backward.built_in()) {
+      append_csi(body, cursor_column_ - column, 'D');
     } else {
+      body += expand(d.cursor_backward.text, cursor_column_ - column);
+    }
+  } else if (same_row && !pending_wrap_ && column > cursor_column_ && d.cursor_forward.present()) {
+    if (d.cursor_forward.built_in()) {
       append_csi(body, column - cursor_column_, 'C');
+    } else {
+      body += expand(d.cursor_forward.text, column - cursor_column_);
     }
-  } else if (cursor_known_ && cursor_row_ == row && column == 1) {
-    body.push_back('\r');
   } else if (cursor_known_ && row == cursor_row_ + 1 && column == 1 &&
-             cursor_row_ < region_bottom_) {
-    body += "\r\n";
+             cursor_row_ < region_bottom_ && d.carriage_return.present() && d.line_feed.present()) {
+    append_capability(d.carriage_return, "\r", body);
+    append_capability(d.line_feed, "\n", body);
   } else {
-    body += "\x1b[";
-    if (row != 1 || column != 1) append_number(body, row);
-    if (column != 1) {
-      body.push_back(';');
-      append_number(body, column);
-    }
-    body.push_back('H');
+    cursor_position(row, column, body);
   }
   cursor_known_ = true;
   pending_wrap_ = false;
@@ -249,20 +415,56 @@ void Renderer::move_cursor(int row, int column, std::string& body) {
 
 void Renderer::set_attribute(std::uint8_t attribute, std::string& body) {
   if (sgr_ == attribute) return;
+  const Colours colours = dialect_.colours;
+  if (colours == Colours::none) {
+    // The terminal's own colours throughout.
+    sgr_ = attribute;
+    return;
+  }
+  const bool bold_bright = colours == Colours::eight || colours == Colours::described_eight;
+  const bool fresh = sgr_ < 0;
+  const auto old = static_cast<std::uint8_t>(fresh ? 0 : sgr_);
+  // Bold and blink are turned off by starting again from the terminal's own attributes (SGR 25
+  // ends a blink in the built-in form).
+  const bool start_again =
+      fresh || (bold_bright && bright(old) && !bright(attribute)) ||
+      (colours >= Colours::described_sixteen && blinks(old) && !blinks(attribute));
+  if (colours == Colours::described_sixteen || colours == Colours::described_eight) {
+    const std::size_t fg = foreground_index(attribute);
+    if (start_again) reset_attributes(body);
+    if (start_again || dialect_.foregrounds[fg] != dialect_.foregrounds[foreground_index(old)]) {
+      body += dialect_.foregrounds[fg];
+    }
+    if (start_again || background_index(old) != background_index(attribute)) {
+      body += dialect_.backgrounds[background_index(attribute)];
+    }
+    if (bold_bright && bright(attribute) && (start_again || !bright(old))) {
+      append_capability(dialect_.bold, "\x1b[1m", body);
+    }
+    if (blinks(attribute) && (start_again || !blinks(old))) {
+      append_capability(dialect_.blink, "\x1b[5m", body);
+    }
+    sgr_ = attribute;
+    return;
+  }
   std::string parameters;
   const auto add = [&parameters](int code) {
     if (!parameters.empty()) parameters.push_back(';');
     append_number(parameters, code);
   };
-  if (sgr_ < 0) {
+  const auto fg_code = [bold_bright](std::uint8_t a) {
+    return bold_bright ? base_foreground_code(a) : foreground_code(a);
+  };
+  if (start_again) {
     add(0);
     if (blinks(attribute)) add(5);
-    add(foreground_code(attribute));
+    if (bold_bright && bright(attribute) && dialect_.bold.present()) add(1);
+    add(fg_code(attribute));
     add(background_code(attribute));
   } else {
-    const auto old = static_cast<std::uint8_t>(sgr_);
     if (blinks(old) != blinks(attribute)) add(blinks(attribute) ? 5 : 25);
-    if (foreground_code(old) != foreground_code(attribute)) add(foreground_code(attribute));
+    if (bold_bright && bright(attribute) && !bright(old) && dialect_.bold.present()) add(1);
+    if (fg_code(old) != fg_code(attribute)) add(fg_code(attribute));
     if (background_code(old) != background_code(attribute)) add(background_code(attribute));
   }
   body += "\x1b[";
@@ -282,13 +484,95 @@ void Renderer::place_visible_cursor(const ScreenModel& model, std::string& out) 
   move_cursor(row, column, out);
 }
 
+// ---- A run at the cursor ----
+
+bool Renderer::wraps_by_itself(int row, int column) const {
+  return column == 1 && cursor_known_ && pending_wrap_ && row == cursor_row_ + 1 &&
+         cursor_row_ < region_bottom_ && dialect_.pending_wrap && view_columns_ == size_.columns &&
+         row <= view_rows_;
+}
+
+bool Renderer::find_run(const ScreenModel& model, const std::vector<Shown>& shown, Run& run) const {
+  run = Run{};
+  int unchanged_inside = 0;
+  int unchanged_since_last = 0;
+  for (int i = 0; i < view_rows_ * view_columns_; ++i) {
+    const Cell want = target(model, i / view_columns_ + 1, i % view_columns_ + 1);
+    const Shown& now = shown[static_cast<std::size_t>(i)];
+    const bool same = now.known && looks_the_same(now.character, now.attribute, want);
+    if (same) {
+      ++unchanged_since_last;
+      continue;
+    }
+    if (run.last < run.first) {
+      run.first = i;
+    } else {
+      unchanged_inside += unchanged_since_last;
+      if (unchanged_inside > run_gap_allowance) return false;
+    }
+    run.last = i;
+    unchanged_since_last = 0;
+  }
+  return run.last >= run.first;
+}
+
+bool Renderer::update_run(const ScreenModel& model, CursorLook look, std::string& out) {
+  if (look == CursorLook::hidden || repaint_ || !cursor_known_) return false;
+  int top = 0;
+  int left = 0;
+  place_view(model, top, left);
+  if (top != top_ || left != left_) return false;
+  const std::uint64_t count = model.scroll_count() - scrolls_seen_;
+  if (count > 1) return false;
+  Run run;
+  if (count == 0) {
+    if (!find_run(model, shown_, run)) return false;
+  } else {
+    // Typing on across the right edge of the region's bottom row scrolls the region up by
+    // itself, as the model does: what is shown moves up a row, and the first cell of the new
+    // bottom row must be where the run starts.
+    const bool region_scrolls_alone = region_set_ || size_.rows == scrolling_rows;
+    if (!whole_view_ || !region_scrolls_alone || !pending_wrap_ || cursor_row_ != scrolling_rows ||
+        !dialect_.pending_wrap || view_columns_ != size_.columns) {
+      return false;
+    }
+    std::vector<Shown> moved = shown_;
+    const auto width = static_cast<std::ptrdiff_t>(view_columns_);
+    std::move(moved.begin() + width, moved.begin() + scrolling_rows * width, moved.begin());
+    const Cell first = target(model, scrolling_rows, 1);
+    std::fill(moved.begin() + (scrolling_rows - 1) * width, moved.begin() + scrolling_rows * width,
+              Shown{' ', first.attribute, true});
+    if (!find_run(model, moved, run) || run.first != (scrolling_rows - 1) * view_columns_) {
+      return false;
+    }
+    shown_ = std::move(moved);
+    scrolls_seen_ = model.scroll_count();
+    // The cursor waits at the end of what is now the row above.
+    cursor_row_ = scrolling_rows - 1;
+  }
+  std::string body;
+  for (int i = run.first; i <= run.last; ++i) {
+    const int row = i / view_columns_ + 1;
+    const int column = i % view_columns_ + 1;
+    const bool at_cursor =
+        cursor_known_ && !pending_wrap_ && cursor_row_ == row && cursor_column_ == column;
+    if (!at_cursor && !wraps_by_itself(row, column)) move_cursor(row, column, body);
+    write_cell(row, column, target(model, row, column), body);
+  }
+  out += body;
+  show_look(look, model, out);
+  return true;
+}
+
 void Renderer::hand_back(const ScreenModel& model, std::string& out) {
   if (region_set_) {
-    out += "\x1b[r";
+    reset_region(out);
     cursor_known_ = false;
   }
   if (!repaint_) place_visible_cursor(model, out);
-  out += "\x1b[0m\x1b[0 q\x1b[?25h";
+  reset_attributes(out);
+  reset_shape(out);
+  show_cursor(out);
   cursor_visible_ = true;
   invalidate(size_);
 }

@@ -1,11 +1,14 @@
-// Shows the screen model on a terminal by sending only what changed. Pure: it keeps a copy of
-// what the terminal shows and appends control sequences to a buffer; the console writes them.
+// Shows the screen model on a terminal that can address its cursor, by sending only what
+// changed, in the terminal's dialect and the locale's codeset. Pure: it keeps a copy of what the
+// terminal shows and appends control sequences to a buffer; the console writes them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "console/detail/codeset.hpp"
+#include "console/detail/dialect.hpp"
 #include "console/screen_model.hpp"
 
 namespace quarvel::console::detail {
@@ -19,14 +22,17 @@ enum class CursorLook { hidden, underline, block };
 
 class Renderer {
  public:
-  Renderer() { invalidate(TerminalSize{}); }
+  // The built-in set of sequences and UTF-8.
+  Renderer() : Renderer(built_in_dialect(), Codeset()) {}
+  Renderer(Dialect dialect, Codeset codeset);
 
   // Forgets what the terminal shows: the next update erases it and draws every cell (at start,
   // after a resize, after a resume). Sizes below 1 are taken as 80 by 25.
   void invalidate(TerminalSize size);
 
   // Appends the bytes that make the terminal show `model` with its cursor in the given look.
-  // Nothing is appended when the terminal already shows it.
+  // Nothing is appended when the terminal already shows it. A change that is one run of cells
+  // from where the terminal's cursor stands (what typing makes) goes without hiding the cursor.
   void update(const ScreenModel& model, CursorLook look, std::string& out);
 
   // Appends the bytes that hand the terminal back to the shell: no scroll region, the cursor at
@@ -34,7 +40,9 @@ class Renderer {
   // cells keep what they show. Afterwards the renderer knows nothing, as after invalidate.
   void hand_back(const ScreenModel& model, std::string& out);
 
-  static void hide_cursor(std::string& out);
+  // The cursor hidden, where the terminal can hide it; the renderer's own idea of it unchanged.
+  void hide_cursor(std::string& out) const;
+  void bell(std::string& out) const;
 
   TerminalSize size() const noexcept { return size_; }
 
@@ -44,7 +52,15 @@ class Renderer {
     std::uint8_t attribute = 0;
     bool known = false;
   };
+  // The cells from `first` to `last` (view cells counted row by row from 0) are all that must be
+  // written, with a few unchanged ones between them at most.
+  struct Run {
+    int first = 0;
+    int last = -1;
+  };
 
+  Dialect dialect_;
+  Codeset codeset_;
   TerminalSize size_;
   // Which part of the model the terminal shows: all of it when the terminal has at least 80
   // columns and 24 rows, otherwise a window that follows the cursor.
@@ -68,7 +84,10 @@ class Renderer {
   bool cursor_visible_ = true;
   int cursor_shape_ = -1;
 
-  void place_view(const ScreenModel& model);
+  // What of an attribute the terminal can show: nothing without colours, no blink without it.
+  std::uint8_t shown_attribute(std::uint8_t attribute) const noexcept;
+  Cell target(const ScreenModel& model, int row, int column) const;
+  void place_view(const ScreenModel& model, int& top, int& left) const;
   Shown& shown(int row, int column);
   void scroll(const ScreenModel& model, std::string& body);
   void draw_differences(const ScreenModel& model, std::string& body);
@@ -77,6 +96,24 @@ class Renderer {
   void move_cursor(int row, int column, std::string& body);
   void set_attribute(std::uint8_t attribute, std::string& body);
   void place_visible_cursor(const ScreenModel& model, std::string& body);
+  // The cursor in its look: hidden, or shown at the model's cursor in its shape.
+  void show_look(CursorLook look, const ScreenModel& model, std::string& out);
+
+  // The run that typing makes, drawn without hiding the cursor; false when the change is not one.
+  bool update_run(const ScreenModel& model, CursorLook look, std::string& out);
+  bool find_run(const ScreenModel& model, const std::vector<Shown>& shown, Run& run) const;
+  // Writing the next cell of a run goes on at the start of the row below by itself.
+  bool wraps_by_itself(int row, int column) const;
+
+  // The sequences, in the dialect's form.
+  void cursor_position(int row, int column, std::string& out) const;
+  std::size_t forward_cost(int n) const;
+  void reset_attributes(std::string& out) const;
+  void set_region(std::string& out) const;
+  void reset_region(std::string& out) const;
+  void shape(int look_shape, std::string& out) const;
+  void reset_shape(std::string& out) const;
+  void show_cursor(std::string& out) const;
 };
 
 }  // namespace quarvel::console::detail

@@ -1,5 +1,3 @@
-// The one control character sent here rather than by the renderer:
-//   BEL        07                 the bell, rung by the line editor
 #include "console/detail/terminal.hpp"
 
 #include <fcntl.h>
@@ -107,15 +105,14 @@ void Terminal::invalidate() { renderer_.invalidate(size()); }
 Terminal::Shown Terminal::show(const ScreenModel& model) {
   if (screen_fd_ < 0 || shut_down_) return Shown::done;
   renderer_.update(model, look_, out_);
-  out_.append(static_cast<std::size_t>(pending_bells_), '\a');
-  pending_bells_ = 0;
+  for (; pending_bells_ > 0; --pending_bells_) renderer_.bell(out_);
   return write_held();
 }
 
 Terminal::Shown Terminal::hide_cursor_at_start() {
   if (screen_fd_ < 0 || shut_down_) return Shown::done;
   renderer_.invalidate(size());
-  Renderer::hide_cursor(out_);
+  renderer_.hide_cursor(out_);
   return write_held();
 }
 

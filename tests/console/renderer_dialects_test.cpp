@@ -1,0 +1,512 @@
+// The renderer in the dialects of terminals other than xterm, each checked cell by cell by the
+// test terminal in the profile of that terminal (renderer_test.cpp checks the built-in set on
+// the xterm profile), and the bytes that typing and editing cost in every dialect.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/detail/codeset.hpp"
+#include "console/detail/dialect.hpp"
+#include "console/detail/renderer.hpp"
+#include "console/detail/terminfo.hpp"
+#include "console/screen_model.hpp"
+#include "support/sweep_size.hpp"
+#include "terminal_emulator.hpp"
+
+namespace quarvel::console {
+namespace {
+
+using detail::Codeset;
+using detail::CursorLook;
+using detail::Dialect;
+using detail::Renderer;
+using detail::TerminalSize;
+using testing::Profile;
+using testing::TerminalEmulator;
+
+constexpr std::array<int, 16> expected_foreground = {30, 34, 32, 36, 31, 35, 33, 37,
+                                                     90, 94, 92, 96, 91, 95, 93, 97};
+constexpr std::array<int, 8> expected_background = {40, 44, 42, 46, 41, 45, 43, 47};
+
+Dialect dialect_of_type(const char* type) {
+  if (type == nullptr) return detail::built_in_dialect();
+  const auto description = detail::read_description(type);
+  if (!description) ADD_FAILURE() << "no terminfo entry for " << type;
+  return description ? detail::dialect_of(*description) : detail::built_in_dialect();
+}
+
+// One kind of terminal: the description the renderer is given, the profile the test terminal
+// takes, and the locale's codeset.
+struct Kind {
+  const char* name;
+  const char* type;  // nullptr: no description, the built-in set
+  Profile profile;
+  const char* codeset;
+};
+
+const Kind kinds[] = {
+    {"builtin", nullptr, Profile::xterm(), "UTF-8"},
+    {"tmux", "tmux-256color", Profile::xterm(), "UTF-8"},
+    {"xterm", "xterm", Profile::xterm_eight_colours(), "UTF-8"},
+    {"linux", "linux", Profile::linux_console(), "UTF-8"},
+    {"linux_ascii", "linux", Profile::linux_console().with_ascii_only(), "ANSI_X3.4-1968"},
+    {"vt100", "vt100", Profile::vt100().with_ascii_only(), "ANSI_X3.4-1968"},
+};
+
+struct Viewer {
+  Codeset codeset;
+  Renderer renderer;
+  TerminalEmulator terminal;
+  std::string last;
+
+  Viewer(const Kind& kind, TerminalSize size)
+      : codeset(Codeset::named(kind.codeset)),
+        renderer(dialect_of_type(kind.type), codeset),
+        terminal(size.rows, size.columns, U'G', kind.profile) {
+    renderer.invalidate(size);
+  }
+
+  std::size_t show(const ScreenModel& m, CursorLook look) {
+    last.clear();
+    renderer.update(m, look, last);
+    terminal.feed(last);
+    return last.size();
+  }
+};
+
+// The character the terminal shows for a PC code in the codeset (UTF-8 or ASCII).
+char32_t shown_character(const Codeset& codeset, std::uint8_t code) {
+  if (codeset.utf8()) return pc_glyphs[code];
+  return static_cast<unsigned char>(codeset.bytes(code)[0]);
+}
+
+int expected_shape(const Profile& p, CursorLook look) {
+  if (p.linux_cursor) return look == CursorLook::underline ? 2 : 4;
+  if (p.decscusr) return look == CursorLook::underline ? 3 : 1;
+  return 0;
+}
+
+// The terminal shows the model: every cell of the part in view with its glyph and colours (or
+// the terminal's own colours where it has none), every other cell blank, and the cursor.
+void expect_shows(const Viewer& v, const ScreenModel& m, CursorLook look,
+                  const std::string& context) {
+  const TerminalEmulator& t = v.terminal;
+  const Profile& p = t.profile();
+  ASSERT_TRUE(t.faults().empty()) << context << ": " << t.faults().front();
+  const bool whole = t.rows() >= 24 && t.columns() >= 80;
+  const int view_rows = t.rows() >= 25 ? 25 : std::min(t.rows(), 24);
+  const int view_columns = std::min(t.columns(), 80);
+  const int cursor_column = std::min(m.cursor_column(), 80);
+  int top = 1;
+  int left = 1;
+  if (!whole) {
+    // Without a cursor shown the window's place cannot be told.
+    if (look == CursorLook::hidden) return;
+    top = m.cursor_row() - t.cursor_row() + 1;
+    left = cursor_column - t.cursor_column() + 1;
+  }
+  ASSERT_GE(top, 1) << context;
+  ASSERT_GE(left, 1) << context;
+  ASSERT_LE(top + view_rows - 1, 25) << context;
+  ASSERT_LE(left + view_columns - 1, 80) << context;
+  for (int r = 1; r <= t.rows(); ++r) {
+    for (int c = 1; c <= t.columns(); ++c) {
+      const auto& shown = t.cell(r, c);
+      const std::string at = context + " at " + std::to_string(r) + "," + std::to_string(c);
+      if (r > view_rows || c > view_columns) {
+        ASSERT_EQ(shown.character, U' ') << at << " outside the view";
+        ASSERT_EQ(shown.background, 49) << at << " outside the view";
+        continue;
+      }
+      const Cell want = m.cell(top + r - 1, left + c - 1);
+      ASSERT_EQ(shown.character, shown_character(v.codeset, want.character)) << at;
+      if (!p.colours) {
+        ASSERT_EQ(shown.background, 49) << at;
+        if (want.character != ' ') {
+          ASSERT_EQ(shown.shown_foreground(), 39) << at;
+        }
+        continue;
+      }
+      ASSERT_EQ(shown.background, expected_background[(want.attribute >> 4) & 7]) << at;
+      if (want.character != ' ') {
+        ASSERT_EQ(shown.shown_foreground(), expected_foreground[want.attribute & 15]) << at;
+        ASSERT_EQ(shown.blink, (want.attribute & 0x80) != 0) << at;
+      }
+    }
+  }
+  ASSERT_EQ(t.cursor_visible(), look != CursorLook::hidden || !p.hide_cursor) << context;
+  if (look != CursorLook::hidden) {
+    ASSERT_EQ(t.cursor_row(), m.cursor_row() - top + 1) << context;
+    ASSERT_EQ(t.cursor_column(), cursor_column - left + 1) << context;
+    ASSERT_EQ(t.cursor_shape(), expected_shape(p, look)) << context;
+  }
+}
+
+unsigned below(std::mt19937& rng, std::size_t n) { return static_cast<unsigned>(rng() % n); }
+
+std::string random_text(std::mt19937& rng, std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned pick = below(rng, 10);
+    if (pick < 7) {
+      text.push_back(static_cast<char>(32 + below(rng, 95)));
+    } else if (pick < 8) {
+      static constexpr std::array<int, 11> kept = {1, 4, 15, 16, 17, 19, 22, 23, 24, 25, 26};
+      text.push_back(static_cast<char>(kept[below(rng, kept.size())]));
+    } else {
+      text.push_back(static_cast<char>(128 + below(rng, 128)));
+    }
+  }
+  return text;
+}
+
+void random_operation(std::mt19937& rng, ScreenModel& m) {
+  switch (below(rng, 20)) {
+    case 0:
+      m.clear();
+      break;
+    case 1:
+      m.toggle_function_key_line();
+      break;
+    case 2:
+    case 3:
+      m.set_colours(static_cast<int>(below(rng, 32)), static_cast<int>(below(rng, 16)));
+      break;
+    case 4:
+    case 5:
+      m.line_end();
+      break;
+    case 6:
+      m.cursor_left();
+      break;
+    case 7:
+    case 8:
+    case 9:
+      m.write_character(static_cast<std::uint8_t>(32 + below(rng, 224)));
+      break;
+    case 10:
+    case 11:
+    case 12:
+      m.write_line(random_text(rng, below(rng, 90)));
+      break;
+    default:
+      m.write_text(random_text(rng, below(rng, 30)));
+      break;
+  }
+}
+
+struct KindAndSize {
+  const Kind* kind;
+  TerminalSize size;
+};
+
+std::vector<KindAndSize> kinds_and_sizes() {
+  std::vector<KindAndSize> out;
+  for (const Kind& kind : kinds) {
+    for (const TerminalSize size : {TerminalSize{25, 80}, TerminalSize{24, 80},
+                                    TerminalSize{30, 100}, TerminalSize{10, 40}}) {
+      out.push_back({&kind, size});
+    }
+  }
+  return out;
+}
+
+class RendererKinds : public ::testing::TestWithParam<KindAndSize> {};
+
+TEST_P(RendererKinds, RandomOperationsAlwaysShowTheModel) {
+  const Kind& kind = *GetParam().kind;
+  const TerminalSize size = GetParam().size;
+  constexpr int rounds = quarvel::testing::sweep_cases(300);
+  std::mt19937 rng(20240917u + static_cast<unsigned>(size.rows * 1000 + size.columns));
+  ScreenModel m;
+  Viewer v(kind, size);
+  for (int round = 0; round < rounds; ++round) {
+    const int operations = 1 + static_cast<int>(below(rng, 12));
+    for (int i = 0; i < operations; ++i) random_operation(rng, m);
+    const auto look = static_cast<CursorLook>(below(rng, 3));
+    v.show(m, look);
+    expect_shows(v, m, look, std::string(kind.name) + " round " + std::to_string(round));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(v.show(m, look), 0u) << "round " << round;
+  }
+}
+
+TEST_P(RendererKinds, HandBackLeavesTheCellsAndRestoresTheTerminal) {
+  const Kind& kind = *GetParam().kind;
+  ScreenModel m;
+  m.set_colours(14, 1);
+  m.clear();
+  m.write_line("kept");
+  m.write_text("end");
+  Viewer v(kind, GetParam().size);
+  v.show(m, CursorLook::block);
+  std::string out;
+  v.renderer.hand_back(m, out);
+  v.terminal.feed(out);
+  const TerminalEmulator& t = v.terminal;
+  ASSERT_TRUE(t.faults().empty()) << t.faults().front();
+  EXPECT_FALSE(t.region_set());
+  EXPECT_TRUE(t.cursor_visible());
+  EXPECT_EQ(t.cursor_shape(), 0);
+  EXPECT_EQ(t.cursor_row(), 2);
+  EXPECT_EQ(t.cursor_column(), 4);
+  EXPECT_EQ(t.row_text(1), U"kept");
+  v.terminal.feed("$");
+  EXPECT_EQ(t.cell(2, 4).shown_foreground(), 39) << "the terminal's own colours again";
+  EXPECT_EQ(t.cell(2, 4).background, 49);
+}
+
+// Typing mixed with the editor's moves, as the line editor does them.
+TEST_P(RendererKinds, TypingAndEditingAlwaysShowTheModel) {
+  const Kind& kind = *GetParam().kind;
+  const TerminalSize size = GetParam().size;
+  std::mt19937 rng(7u + static_cast<unsigned>(size.rows * 1000 + size.columns));
+  ScreenModel m;
+  Viewer v(kind, size);
+  m.set_colours(15, 0);
+  m.write_text("Enter decimal number: ");
+  for (int round = 0; round < quarvel::testing::sweep_cases(600); ++round) {
+    switch (below(rng, 6)) {
+      case 0:
+        m.cursor_left();
+        break;
+      case 1:
+        m.set_colours(static_cast<int>(below(rng, 16)), 0);
+        [[fallthrough]];
+      default:
+        m.write_character(static_cast<std::uint8_t>(33 + below(rng, 90)));
+        break;
+    }
+    const CursorLook look = below(rng, 2) == 0 ? CursorLook::underline : CursorLook::block;
+    v.show(m, look);
+    expect_shows(v, m, look, std::string(kind.name) + " round " + std::to_string(round));
+    if (HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RendererKinds, ::testing::ValuesIn(kinds_and_sizes()),
+                         [](const auto& test_info) {
+                           return std::string(test_info.param.kind->name) + "_" +
+                                  std::to_string(test_info.param.size.columns) + "x" +
+                                  std::to_string(test_info.param.size.rows);
+                         });
+
+const Kind& kind_named(std::string_view name) {
+  for (const Kind& kind : kinds) {
+    if (kind.name == name) return kind;
+  }
+  ADD_FAILURE() << "no kind " << name;
+  return kinds[0];
+}
+
+// The screen at the prompt, as the program has it: the banner, the prompt in its colours.
+ScreenModel at_prompt(int rows_before) {
+  ScreenModel m;
+  m.clear();
+  for (int r = 1; r < rows_before; ++r) m.write_line("previous row " + std::to_string(r));
+  m.set_colours(15, 0);
+  m.write_text("Enter decimal number: ");
+  return m;
+}
+
+TEST(RendererTyping, OneBytePerCharacterInEveryKindAcrossTheEdgeAndTheBottom) {
+  for (const Kind& kind : kinds) {
+    for (const TerminalSize size : {TerminalSize{25, 80}, TerminalSize{24, 80}}) {
+      for (const int start_row : {1, 23, 24}) {
+        ScreenModel m = at_prompt(start_row);
+        Viewer v(kind, size);
+        v.show(m, CursorLook::underline);
+        const std::string context = std::string(kind.name) + " " + std::to_string(size.rows) +
+                                    " rows, from row " + std::to_string(start_row);
+        // The first carries the prompt's colour (the screen was drawn last in another), and with
+        // it at most the bytes of one SGR.
+        m.write_character('1');
+        ASSERT_LE(v.show(m, CursorLook::underline), 1u + 12u) << context;
+        // 200 characters: across the right edge twice, and on row 24 the scroll it makes.
+        for (int i = 0; i < 200; ++i) {
+          m.write_character(static_cast<std::uint8_t>('0' + i % 10));
+          ASSERT_EQ(v.show(m, CursorLook::underline), 1u)
+              << context << ", character " << i << ": " << ::testing::PrintToString(v.last);
+          expect_shows(v, m, CursorLook::underline, context);
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+TEST(RendererTyping, AcrossColumnEightyOfAWiderTerminalTheCursorMovesByItself) {
+  ScreenModel m = at_prompt(1);
+  Viewer v(kind_named("builtin"), {30, 100});
+  v.show(m, CursorLook::underline);
+  m.write_character('7');
+  v.show(m, CursorLook::underline);
+  // From column 24 to 80, where the cursor is shown on column 80 (a BS back from 81), then on
+  // at the next row by CR LF.
+  for (int i = 24; i < 124; ++i) {
+    m.write_character('7');
+    const std::size_t bytes = v.show(m, CursorLook::underline);
+    const std::size_t expected = i == 80 ? 2 : i == 81 ? 3 : 1;
+    EXPECT_EQ(bytes, expected) << "column " << i << ": " << ::testing::PrintToString(v.last);
+  }
+  EXPECT_EQ(v.last, "7");
+  expect_shows(v, m, CursorLook::underline, "wide");
+}
+
+TEST(RendererTyping, TheFirstCharacterCarriesItsColourWhenItDiffers) {
+  ScreenModel m;
+  m.clear();
+  m.set_colours(14, 0);
+  m.write_text("Enter decimal number: ");
+  Viewer v(kind_named("builtin"), {25, 80});
+  v.show(m, CursorLook::underline);
+  m.set_colours(15, 0);
+  m.write_character('1');
+  v.show(m, CursorLook::underline);
+  EXPECT_EQ(v.last, "\x1b[97m1");
+  m.write_character('2');
+  v.show(m, CursorLook::underline);
+  EXPECT_EQ(v.last, "2");
+}
+
+void left(ScreenModel& m, int n) {
+  for (int i = 0; i < n; ++i) m.cursor_left();
+}
+
+// An edit costs the cells it changes and a cursor move or two: never the cursor hidden and
+// shown around it. Each case starts from the line "12345" with the cursor after it.
+TEST(RendererEditing, EachEditCostsItsCellsAndTheMoves) {
+  struct Case {
+    const char* what;
+    void (*edit)(ScreenModel&);
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"Backspace at the end",
+       [](ScreenModel& m) {
+         left(m, 1);
+         m.write_character(' ');
+         left(m, 1);
+       },
+       "\b \b"},
+      {"Left", [](ScreenModel& m) { left(m, 1); }, "\b"},
+      {"Home", [](ScreenModel& m) { left(m, 5); }, "\x1b[5D"},
+      {"overwrite in the middle",
+       [](ScreenModel& m) {
+         left(m, 3);
+         m.write_character('9');
+       },
+       "\x1b[3D9"},
+      {"insert before the 4",
+       [](ScreenModel& m) {
+         left(m, 2);
+         for (const char c : std::string("945")) m.write_character(static_cast<std::uint8_t>(c));
+         left(m, 2);
+       },
+       "\x1b[2D945\x1b[2D"},
+      {"Del of the 3",
+       [](ScreenModel& m) {
+         left(m, 3);
+         for (const char c : std::string("45 ")) m.write_character(static_cast<std::uint8_t>(c));
+         left(m, 3);
+       },
+       "\x1b[3D45 \x1b[3D"},
+  };
+  for (const Kind& kind : kinds) {
+    for (const Case& c : cases) {
+      ScreenModel m = at_prompt(3);
+      Viewer v(kind, {25, 80});
+      v.show(m, CursorLook::underline);
+      for (const char ch : std::string("12345")) {
+        m.write_character(static_cast<std::uint8_t>(ch));
+        v.show(m, CursorLook::underline);
+      }
+      c.edit(m);
+      v.show(m, CursorLook::underline);
+      EXPECT_EQ(v.last, c.bytes) << kind.name << ": " << c.what;
+      expect_shows(v, m, CursorLook::underline, std::string(kind.name) + ": " + c.what);
+    }
+  }
+}
+
+TEST(RendererLinux, ScrollsByLineFeedsAndShowsBrightColoursByBold) {
+  ScreenModel m;
+  m.clear();
+  m.toggle_function_key_line();
+  m.set_colours(14, 0);
+  for (int i = 1; i <= 24; ++i) m.write_line("row " + std::to_string(i));
+  Viewer v(kind_named("linux"), {25, 80});
+  v.show(m, CursorLook::hidden);
+  m.write_line("one more");
+  m.write_line("and another");
+  const std::size_t bytes = v.show(m, CursorLook::hidden);
+  expect_shows(v, m, CursorLook::hidden, "after the scroll");
+  EXPECT_EQ(v.last.find("S"), std::string::npos) << ::testing::PrintToString(v.last);
+  EXPECT_NE(v.last.find("\r\n\r\n"), std::string::npos) << ::testing::PrintToString(v.last);
+  EXPECT_LT(bytes, 60u) << "a scroll, not 23 rows drawn again";
+
+  // Bold comes with the bright colour and goes by a reset.
+  ScreenModel c;
+  c.clear();
+  Viewer w(kind_named("linux"), {25, 80});
+  w.show(c, CursorLook::hidden);
+  c.set_colours(14, 1);
+  c.write_character('x');
+  w.show(c, CursorLook::hidden);
+  EXPECT_NE(w.last.find("\x1b[1;33;44m"), std::string::npos) << ::testing::PrintToString(w.last);
+  c.set_colours(6, 1);
+  c.write_character('y');
+  w.show(c, CursorLook::hidden);
+  EXPECT_NE(w.last.find("\x1b[0;33;44m"), std::string::npos) << ::testing::PrintToString(w.last);
+  expect_shows(w, c, CursorLook::hidden, "colours");
+}
+
+TEST(RendererLinux, CursorShapesByTheConsolesOwnSequence) {
+  ScreenModel m;
+  Viewer v(kind_named("linux"), {25, 80});
+  v.show(m, CursorLook::underline);
+  EXPECT_NE(v.last.find("\x1b[?2c"), std::string::npos);
+  v.show(m, CursorLook::block);
+  EXPECT_EQ(v.last, "\x1b[?4c");
+  std::string out;
+  v.renderer.hand_back(m, out);
+  EXPECT_EQ(out, "\x1b[r\x1b[H\x1b[0m\x1b[?0c\x1b[?25h");
+}
+
+TEST(RendererVt52, ItsOwnCursorAddressingAndNothingOfEcma48) {
+  ScreenModel m;
+  m.clear();
+  m.write_line("first");
+  m.write_text("second");
+  Renderer r(dialect_of_type("vt52"), Codeset::named("ANSI_X3.4-1968"));
+  std::string out;
+  r.update(m, CursorLook::underline, out);
+  EXPECT_EQ(out.find("\x1b["), std::string::npos) << ::testing::PrintToString(out);
+  EXPECT_NE(out.find("\x1bY"), std::string::npos) << ::testing::PrintToString(out);
+  EXPECT_NE(out.find("first"), std::string::npos);
+}
+
+// A narrow window follows the cursor along the row, and goes back to the first column as soon as
+// the cursor is in sight from there.
+TEST(RendererNarrow, TheWindowGoesBackToTheFirstColumn) {
+  ScreenModel m = at_prompt(1);
+  Viewer v(kind_named("builtin"), {20, 60});
+  v.show(m, CursorLook::underline);
+  for (int i = 0; i < 48; ++i) m.write_character('7');
+  v.show(m, CursorLook::underline);
+  expect_shows(v, m, CursorLook::underline, "the long entry");
+  EXPECT_EQ(v.terminal.cursor_column(), 60);
+  m.line_end();
+  m.write_text("Enter decimal number: ");
+  v.show(m, CursorLook::underline);
+  expect_shows(v, m, CursorLook::underline, "the next prompt");
+  EXPECT_EQ(v.terminal.cursor_column(), 23);
+  EXPECT_EQ(v.terminal.row_text(v.terminal.cursor_row()), U"Enter decimal number:");
+}
+
+}  // namespace
+}  // namespace quarvel::console
