@@ -24,6 +24,9 @@ using Shown = detail::Terminal::Shown;
 
 constexpr std::string_view line_end_bytes = "\r\n";
 constexpr int key_wait_pause_ms = 150;
+// A screen shown line by line loses what scrolls away before it is shown: a text written at once
+// scrolls at most this many rows before the terminal takes it in.
+constexpr std::size_t rows_at_once = 8;
 
 void append_hex4(std::string& out, std::uint16_t value) {
   static constexpr char hex_digits[] = "0123456789ABCDEF";
@@ -133,6 +136,7 @@ struct Console::Parts {
       stream_written(stream.write_plain(text));
     } else {
       for (const char c : text) model.write_character(static_cast<std::uint8_t>(c));
+      terminal.keep_up(model);
     }
   }
 
@@ -141,7 +145,29 @@ struct Console::Parts {
       stream_written(stream.line_end());
     } else {
       model.line_end();
+      terminal.keep_up(model);
     }
+  }
+
+  // Text on the screen. A screen shown line by line takes in what scrolls as it scrolls, so a
+  // long text goes in parts of a few rows each.
+  void screen_text(std::string_view text) {
+    if (!terminal.line_mode() || text.size() <= rows_at_once * screen_columns) {
+      model.write_text(text);
+      terminal.keep_up(model);
+      return;
+    }
+    if (needs_line_end_before(model.cursor_column(), text.size())) model.line_end();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      model.write_character(static_cast<std::uint8_t>(text[i]));
+      if (i % (rows_at_once * screen_columns) == 0) terminal.keep_up(model);
+    }
+    terminal.keep_up(model);
+  }
+
+  void screen_line_end() {
+    model.line_end();
+    terminal.keep_up(model);
   }
 
   // ---- Signals ----
@@ -333,6 +359,9 @@ bool Console::screen_shown() const noexcept { return parts_->terminal.screen_sho
 std::uint8_t Console::erase_character() const noexcept {
   return parts_->terminal.erase_character();
 }
+KeyboardCodeset Console::keyboard_codeset() const noexcept {
+  return parts_->terminal.keyboard_codeset();
+}
 
 void Console::clear() { parts_->model.clear(); }
 
@@ -346,7 +375,7 @@ void Console::write_text(std::string_view text) {
   if (p.stream_output()) {
     p.stream_written(p.stream.write_text(text));
   } else {
-    p.model.write_text(text);
+    p.screen_text(text);
   }
 }
 
@@ -356,11 +385,14 @@ void Console::write_line(std::string_view text) {
   if (p.stream_output()) {
     p.stream_written(p.stream.line_end());
   } else {
-    p.model.line_end();
+    p.screen_line_end();
   }
 }
 
-void Console::write_character(std::uint8_t c) { parts_->model.write_character(c); }
+void Console::write_character(std::uint8_t c) {
+  parts_->model.write_character(c);
+  parts_->terminal.keep_up(parts_->model);
+}
 void Console::cursor_left() { parts_->model.cursor_left(); }
 
 void Console::show_entry_cursor(bool insert_mode) {
@@ -379,12 +411,12 @@ void Console::toggle_function_key_line() { parts_->model.toggle_function_key_lin
 void Console::end_entry_line(std::string_view line) {
   Parts& p = *parts_;
   if (!p.stream_output()) {
-    p.model.line_end();
+    p.screen_line_end();
     return;
   }
   p.stream_written(p.stream.write_text(line));
   p.stream_written(p.stream.line_end());
-  if (p.terminal.keyboard_is_terminal()) p.model.line_end();
+  if (p.terminal.keyboard_is_terminal()) p.screen_line_end();
 }
 
 const ScreenModel& Console::screen() const noexcept { return parts_->model; }

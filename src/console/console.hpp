@@ -10,6 +10,7 @@
 #include <source_location>
 #include <string_view>
 
+#include "console/pc_charset.hpp"
 #include "console/screen_model.hpp"
 #include "errors/run_time_error.hpp"
 
@@ -40,8 +41,11 @@ void open_closed_standard_descriptors() noexcept;
 // One per run. Deciding which device is what happens once, in the constructor: the input is the
 // keyboard when it is a terminal, the output is the screen when it is a terminal; when the output
 // is redirected the plain stream goes to it and the screen is shown on the input's terminal, if
-// any. The constructor puts that terminal into raw mode and installs the signal handling that
-// puts it back; every end restores it.
+// any. The screen is shown as the terminal's description says (found by TERM through terminfo;
+// the built-in ECMA-48 set without one), line by line on a terminal that cannot address its
+// cursor, and in the locale's codeset (LC_CTYPE; ASCII stand-ins for what the codeset lacks).
+// The constructor puts that terminal into raw mode and installs the signal handling that puts
+// it back; every end restores it.
 //
 // The ends that are not the program's own stops:
 //   - SIGTERM, SIGHUP, SIGQUIT: the process ends by that signal, also while a write waits for a
@@ -65,6 +69,9 @@ class Console {
   bool screen_shown() const noexcept;
   // The terminal's erase character from its saved modes (usually 127); 127 when there is none.
   std::uint8_t erase_character() const noexcept;
+  // How the keyboard types the characters beyond ASCII: in the locale's codeset (UTF-8 when the
+  // keyboard is no terminal).
+  KeyboardCodeset keyboard_codeset() const noexcept;
 
   // ---- The text screen, on the output destination (screen or plain stream) ----
   void clear();

@@ -33,6 +33,7 @@ void ScreenModel::clear() {
     cells_[static_cast<std::size_t>(row)].fill(Cell{' ', attribute_});
   }
   draw_row_25();
+  continues_.fill(false);
   cursor_row_ = 1;
   cursor_column_ = 1;
 }
@@ -62,7 +63,10 @@ void ScreenModel::write_line(std::string_view text) {
 }
 
 void ScreenModel::write_character(std::uint8_t c) {
-  if (cursor_column_ > screen_columns) line_end();
+  if (cursor_column_ > screen_columns) {
+    line_end();
+    continues_[static_cast<std::size_t>(cursor_row_ - 1)] = true;
+  }
   cells_[static_cast<std::size_t>(cursor_row_ - 1)][static_cast<std::size_t>(cursor_column_ - 1)] =
       Cell{c, attribute_};
   ++cursor_column_;
@@ -72,10 +76,13 @@ void ScreenModel::line_end() {
   cursor_column_ = 1;
   if (cursor_row_ < scrolling_rows) {
     ++cursor_row_;
+    continues_[static_cast<std::size_t>(cursor_row_ - 1)] = false;
     return;
   }
   std::move(cells_.begin() + 1, cells_.begin() + scrolling_rows, cells_.begin());
   cells_[scrolling_rows - 1].fill(Cell{' ', attribute_});
+  std::move(continues_.begin() + 1, continues_.begin() + scrolling_rows, continues_.begin());
+  continues_[scrolling_rows - 1] = false;
   cursor_row_ = scrolling_rows;
   ++scroll_count_;
 }
@@ -108,6 +115,11 @@ void ScreenModel::draw_row_25() {
       row[start + 1].character = '0';
     }
   }
+}
+
+bool ScreenModel::row_continues(int row) const {
+  QUARVEL_ASSERT(row >= 1 && row <= screen_rows);
+  return continues_[static_cast<std::size_t>(row - 1)];
 }
 
 const Cell& ScreenModel::cell(int row, int column) const {

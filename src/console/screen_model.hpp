@@ -60,12 +60,16 @@ class ScreenModel {
   int background() const noexcept { return background_; }
   int border() const noexcept { return border_; }
   bool function_key_line_shown() const noexcept { return function_key_line_; }
+  // The row goes on from the row above: text wrapped into it at the right edge, so the two are
+  // one line. A row that a line end or a clear began does not.
+  bool row_continues(int row) const;
   // How many times rows 1 to 24 have scrolled up since the start: lets a viewer move what it
   // already shows instead of drawing the rows again.
   std::uint64_t scroll_count() const noexcept { return scroll_count_; }
 
  private:
   std::array<std::array<Cell, screen_columns>, screen_rows> cells_{};
+  std::array<bool, screen_rows> continues_{};
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   int foreground_ = 7;

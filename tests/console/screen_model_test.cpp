@@ -322,5 +322,34 @@ TEST(Cell, OutsideTheScreenIsAnInternalError) {
   }
 }
 
+// Which rows go on from the row above: those that wrapped text made, until a line end, a clear
+// or the scrolling that moves them.
+TEST(RowContinues, WrappedRowsAreOneLine) {
+  ScreenModel m;
+  m.clear();
+  m.write_text(std::string(80, 'a'));  // ends at column 81 of row 1
+  EXPECT_FALSE(m.row_continues(2)) << "not before a character goes there";
+  m.write_character('b');
+  EXPECT_TRUE(m.row_continues(2));
+  m.write_line(std::string(100, 'c'));  // from column 2 of row 2: the fit rule starts it on row 3
+  EXPECT_FALSE(m.row_continues(3));
+  EXPECT_TRUE(m.row_continues(4));
+  EXPECT_FALSE(m.row_continues(5)) << "after the line end";
+  m.write_text(std::string(80, 'd'));
+  m.line_end();  // from column 81: one row only, and the next row starts a line
+  EXPECT_FALSE(m.row_continues(6));
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(m.row_continues(r), r == 2 || r == 4) << r;
+
+  // Scrolling moves the marks with their rows.
+  while (m.cursor_row() < 24) m.line_end();
+  m.write_text(std::string(85, 'e'));  // row 24 and, by a scroll, its continuation
+  EXPECT_EQ(m.scroll_count(), 1u);
+  EXPECT_TRUE(m.row_continues(3)) << "row 4 moved up";
+  EXPECT_FALSE(m.row_continues(23));
+  EXPECT_TRUE(m.row_continues(24));
+  m.clear();
+  for (int r = 1; r <= 25; ++r) EXPECT_FALSE(m.row_continues(r)) << r;
+}
+
 }  // namespace
 }  // namespace quarvel::console

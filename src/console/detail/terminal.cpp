@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "console/detail/write_out.hpp"
 
@@ -56,6 +57,11 @@ Terminal::Terminal(int input_fd, int output_fd) : input_fd_(input_fd) {
   }
   screen_is_keyboard_ =
       screen_fd_ >= 0 && keyboard_terminal_ && same_terminal(input_fd, screen_fd_);
+  if (screen_fd_ >= 0) {
+    Codeset codeset = Codeset::of_locale();
+    keyboard_codeset_ = codeset.keyboard();
+    display_ = Display(terminal_dialect(), std::move(codeset));
+  }
 }
 
 Terminal::~Terminal() {
@@ -100,19 +106,26 @@ TerminalSize Terminal::size() const {
   return {};
 }
 
-void Terminal::invalidate() { renderer_.invalidate(size()); }
+void Terminal::invalidate() { display_.invalidate(size()); }
+
+void Terminal::keep_up(const ScreenModel& model) {
+  if (!line_mode() || shut_down_ || model.scroll_count() == scrolls_taken_) return;
+  scrolls_taken_ = model.scroll_count();
+  display_.update(model, look_, out_);
+}
 
 Terminal::Shown Terminal::show(const ScreenModel& model) {
   if (screen_fd_ < 0 || shut_down_) return Shown::done;
-  renderer_.update(model, look_, out_);
-  for (; pending_bells_ > 0; --pending_bells_) renderer_.bell(out_);
+  scrolls_taken_ = model.scroll_count();
+  display_.update(model, look_, out_);
+  for (; pending_bells_ > 0; --pending_bells_) display_.bell(out_);
   return write_held();
 }
 
 Terminal::Shown Terminal::hide_cursor_at_start() {
   if (screen_fd_ < 0 || shut_down_) return Shown::done;
-  renderer_.invalidate(size());
-  renderer_.hide_cursor(out_);
+  display_.invalidate(size());
+  display_.hide_cursor(out_);
   return write_held();
 }
 
@@ -150,8 +163,8 @@ void Terminal::hand_back_for_suspend(const ScreenModel& model) {
   if (screen_fd_ >= 0) {
     const int wake_fd = wake_fd_;
     const Deadline give_up_at = give_up_at_;
-    renderer_.update(model, CursorLook::hidden, out_);
-    renderer_.hand_back(model, out_);
+    display_.update(model, CursorLook::hidden, out_);
+    display_.hand_back(model, out_);
     write_while_ending(out_);
     wake_fd_ = wake_fd;
     give_up_at_ = give_up_at;
@@ -168,8 +181,8 @@ void Terminal::shut_down(End reason, const ScreenModel& model) {
   const bool screen_usable = screen_fd_ >= 0 && reason != End::screen_lost &&
                              !(reason == End::keyboard_lost && screen_is_keyboard_);
   if (screen_usable) {
-    renderer_.update(model, CursorLook::hidden, out_);
-    renderer_.hand_back(model, out_);
+    display_.update(model, CursorLook::hidden, out_);
+    display_.hand_back(model, out_);
     write_while_ending(out_);
   }
   out_.clear();

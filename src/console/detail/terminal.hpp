@@ -1,6 +1,7 @@
 // The terminal the program runs on, owned from start to end: which of standard input and output
-// are terminals and where the screen is shown, the modes saved at start and the ones taken for
-// the run (raw for the keyboard, quiet for a screen whose keys come from elsewhere), the renderer
+// are terminals and where the screen is shown, the kind of terminal that is (its description,
+// found by TERM, and the locale's codeset), the modes saved at start and the ones taken for the
+// run (raw for the keyboard, quiet for a screen whose keys come from elsewhere), the renderer
 // with the cursor's look and shape, and the one hand-back that every end uses.
 #pragma once
 
@@ -10,7 +11,8 @@
 #include <string>
 
 #include "console/detail/deadline.hpp"
-#include "console/detail/renderer.hpp"
+#include "console/detail/display.hpp"
+#include "console/pc_charset.hpp"
 #include "console/screen_model.hpp"
 
 namespace quarvel::console::detail {
@@ -23,7 +25,9 @@ termios quiet_modes(termios modes) noexcept;
 class Terminal {
  public:
   // Decides what is what. When the output is not a terminal but the keyboard is, the screen is
-  // shown on the keyboard's terminal, opened by its name for writing. No mode changes yet.
+  // shown on the keyboard's terminal, opened by its name for writing. A screen is shown in the
+  // dialect of the terminal that TERM names and in the locale's codeset, line by line where
+  // the terminal cannot address its cursor. No mode changes yet.
   Terminal(int input_fd, int output_fd);
   // Closes what it opened; the modes are given back by shut_down, not here.
   ~Terminal();
@@ -45,6 +49,10 @@ class Terminal {
   bool screen_is_keyboard() const noexcept { return screen_is_keyboard_; }
   // The erase character of the keyboard's saved modes; 127 when there is none.
   std::uint8_t erase_character() const noexcept;
+  // How the keyboard types the characters beyond ASCII: the locale's codeset.
+  const KeyboardCodeset& keyboard_codeset() const noexcept { return keyboard_codeset_; }
+  // The screen goes out line by line: the terminal cannot address its cursor.
+  bool line_mode() const noexcept { return screen_fd_ >= 0 && display_.line_mode(); }
 
   void set_look(CursorLook look) noexcept { look_ = look; }
   void ring_bell() noexcept { ++pending_bells_; }
@@ -62,6 +70,10 @@ class Terminal {
   Shown hide_cursor_at_start();
   // The rest of what a woken show or hide_cursor_at_start still holds, and nothing new.
   Shown write_held();
+  // In line mode, takes in what the model has scrolled since the last show, to be written with
+  // the next one: rows scrolled away before being shown would be lost to the terminal (a
+  // screen renderer shows only what is on the screen, and needs nothing of it).
+  void keep_up(const ScreenModel& model);
   // Draws everything afresh at the terminal's size on the next show (a resize, a resume).
   void invalidate();
 
@@ -103,7 +115,9 @@ class Terminal {
   bool screen_modes_saved_ = false;  // only when the screen is not the keyboard's terminal
   termios screen_saved_{};
 
-  Renderer renderer_;
+  Display display_;
+  KeyboardCodeset keyboard_codeset_;
+  std::uint64_t scrolls_taken_ = 0;  // the model's scroll count at the last update
   CursorLook look_ = CursorLook::hidden;
   int pending_bells_ = 0;
   std::string out_;  // bytes for the screen not yet written

@@ -1,0 +1,198 @@
+// The console on a pseudo-terminal of other kinds than xterm, as TERM and the locale name them:
+// what reaches the terminal from start to end, and its modes given back.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/console.hpp"
+#include "errors/run_time_error.hpp"
+#include "pty_pair.hpp"
+#include "support/shell.hpp"
+#include "support/temporary_folder.hpp"
+
+namespace quarvel::console {
+namespace {
+
+using testing::PtyPair;
+using testing::same_modes;
+
+// The environment of one run; the test's own comes back afterwards.
+class Environment {
+ public:
+  explicit Environment(const std::vector<std::pair<std::string, std::string>>& settings) {
+    for (const auto& [name, value] : settings) {
+      const char* old = std::getenv(name.c_str());
+      saved_.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
+      ::setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+  ~Environment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The parameters of every SGR sequence in the bytes.
+std::vector<std::vector<int>> sgr_parameters(const std::string& bytes) {
+  std::vector<std::vector<int>> out;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() &&
+           (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';')) {
+      ++end;
+    }
+    if (end >= bytes.size() || bytes[end] != 'm') continue;
+    std::vector<int> parameters;
+    int value = 0;
+    for (std::size_t i = at + 2; i <= end; ++i) {
+      if (bytes[i] == ';' || bytes[i] == 'm') {
+        parameters.push_back(value);
+        value = 0;
+      } else {
+        value = value * 10 + (bytes[i] - '0');
+      }
+    }
+    out.push_back(parameters);
+  }
+  return out;
+}
+
+// Runs the console in a child on the pty until it ends; returns everything it sent.
+std::string run_console(const PtyPair& pty, const std::function<void(Console&)>& body,
+                        int* status = nullptr) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    Console c({pty.slave(), pty.slave()});
+    body(c);
+    c.end_normally();
+  }
+  std::string sent;
+  int s = 0;
+  for (int i = 0; i < 10'000; ++i) {
+    sent += pty.drain(1);
+    if (::waitpid(child, &s, WNOHANG) == child) break;
+  }
+  sent += pty.drain(10);
+  if (status != nullptr) *status = s;
+  return sent;
+}
+
+// The program's first screen and an entry typed and edited on it.
+void session(Console& c) {
+  c.clear();
+  c.write_line("This program converts decimal numbers");
+  c.set_colours(14, 1);
+  c.write_line("in yellow on blue \x82\xDB\xC4");
+  c.set_colours(15, 0);
+  c.write_text("Enter decimal number: ");
+  for (const char ch : std::string("12345")) {
+    c.show_entry_cursor(false);
+    c.flush();
+    c.hide_cursor();
+    c.write_character(static_cast<std::uint8_t>(ch));
+  }
+  c.show_entry_cursor(true);
+  c.flush();
+  c.cursor_left();
+  c.bell();
+  c.toggle_function_key_line();
+  c.flush();
+  c.end_entry_line("12345");
+  // Many lines between two flushes: more than the screen holds.
+  for (int i = 1; i <= 40; ++i) c.write_line("line " + std::to_string(i));
+  c.flush();
+}
+
+TEST(TerminalKinds, ADumbTerminalGetsTextAndLineEndsOnly) {
+  PtyPair pty;
+  const termios start = pty.modes();
+  Environment env({{"TERM", "dumb"}, {"LC_ALL", "C.UTF-8"}});
+  int status = 0;
+  const std::string sent = run_console(pty, session, &status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(same_modes(pty.modes(), start));
+  EXPECT_EQ(sent.find('\x1b'), std::string::npos) << ::testing::PrintToString(sent);
+  EXPECT_NE(sent.find("This program converts decimal numbers\r\r\nin yellow on blue "
+                      "\u00e9\u2588\u2500\r\r\nEnter decimal number: 12345"),
+            std::string::npos)
+      << ::testing::PrintToString(sent);
+  // Every line of the forty, though the screen scrolled them away before the flush.
+  for (int i = 1; i <= 40; ++i) {
+    EXPECT_NE(sent.find("\r\nline " + std::to_string(i) + "\r"), std::string::npos) << i;
+  }
+  EXPECT_NE(sent.find('\a'), std::string::npos) << "the bell";
+}
+
+TEST(TerminalKinds, TheLinuxConsoleGetsNothingItDoesNotKnow) {
+  PtyPair pty;
+  const termios start = pty.modes();
+  Environment env({{"TERM", "linux"}, {"LC_ALL", "C.UTF-8"}});
+  const std::string sent = run_console(pty, session);
+  EXPECT_TRUE(same_modes(pty.modes(), start));
+  EXPECT_EQ(sent.find(" q"), std::string::npos) << "no DECSCUSR";
+  for (const std::string su : {"\x1b[S", "\x1b[2S", "\x1b[9S"}) {
+    EXPECT_EQ(sent.find(su), std::string::npos) << "no SU";
+  }
+  for (const std::vector<int>& sgr : sgr_parameters(sent)) {
+    for (const int p : sgr) EXPECT_FALSE(p >= 90 && p <= 97) << "no SGR 90-97";
+  }
+  EXPECT_NE(sent.find("\x1b[?2c"), std::string::npos) << "the underline cursor";
+  EXPECT_NE(sent.find("\x1b[?4c"), std::string::npos) << "the insert cursor";
+  EXPECT_TRUE(sent.ends_with("\x1b[0m\x1b[?0c\x1b[?25h")) << ::testing::PrintToString(sent);
+}
+
+TEST(TerminalKinds, TheCLocaleGetsAsciiOnly) {
+  PtyPair pty;
+  Environment env({{"TERM", "xterm-256color"}, {"LC_ALL", "C"}});
+  const std::string sent = run_console(pty, session);
+  for (const char c : sent) ASSERT_LT(static_cast<unsigned char>(c), 0x80);
+  EXPECT_NE(sent.find("in yellow on blue ?"
+                      "?-"),
+            std::string::npos)
+      << ::testing::PrintToString(sent);
+}
+
+TEST(TerminalKinds, ALatin1LocaleGetsItsOwnBytesAndTypesThem) {
+  const quarvel::testing::TemporaryFolder locales;
+  const std::string made =
+      quarvel::testing::run_shell("localedef -i fr_FR -f ISO-8859-1 " +
+                                  quarvel::testing::shell_quote(locales / "fr_FR.ISO-8859-1") +
+                                  " >/dev/null 2>&1 && echo made");
+  if (made != "made\n") GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
+  PtyPair pty;
+  Environment env(
+      {{"TERM", "xterm-256color"}, {"LOCPATH", locales.path()}, {"LC_ALL", "fr_FR.ISO-8859-1"}});
+  int status = 0;
+  const std::string sent = run_console(
+      pty,
+      [](Console& c) {
+        // The child's own checks end it with a status of their own.
+        if (c.keyboard_codeset().utf8) std::_Exit(3);
+        if (c.keyboard_codeset().codes[0xE9 - 0x80] != 130) std::_Exit(4);
+        session(c);
+      },
+      &status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_NE(sent.find("in yellow on blue \xe9?-"), std::string::npos)
+      << ::testing::PrintToString(sent);
+}
+
+}  // namespace
+}  // namespace quarvel::console
