@@ -176,7 +176,8 @@ std::uint8_t keypad_character(std::uint8_t final_byte) noexcept {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(std::uint8_t erase_character) noexcept : erase_(erase_character) {}
+KeyDecoder::KeyDecoder(std::uint8_t erase_character, console::KeyboardCodeset codeset) noexcept
+    : erase_(erase_character), codeset_(codeset) {}
 
 void KeyDecoder::reset() noexcept {
   state_ = State::ground;
@@ -189,6 +190,16 @@ void KeyDecoder::reset() noexcept {
 }
 
 void KeyDecoder::emit(Key key, DecodedKeys& out) noexcept { out.push(key); }
+
+void KeyDecoder::emit_typed(std::uint8_t code, DecodedKeys& out) noexcept {
+  if (code != 0 && (code >= ' ' || is_kept_control_code(code))) {
+    emit(character(code), out);
+  } else {
+    // Symbols of the control codes that act as keys (Enter, Backspace and the like) are
+    // refused: a typed symbol must not finish or erase the line.
+    emit(Key::refused_character, out);
+  }
+}
 
 bool KeyDecoder::take_parameter_byte(std::uint8_t byte) noexcept {
   const bool digit = byte >= '0' && byte <= '9';
@@ -305,14 +316,7 @@ DecodedKeys KeyDecoder::feed(std::uint8_t byte) noexcept {
         emit(Key::alt_other, out);
         break;
       }
-      const auto code = console::pc_code_of(code_point);
-      if (code && (*code >= ' ' || is_kept_control_code(*code))) {
-        emit(character(*code), out);
-      } else {
-        // Symbols of the control codes that act as keys (Enter, Backspace and the like) are
-        // refused: a typed symbol must not finish or erase the line.
-        emit(Key::refused_character, out);
-      }
+      emit_typed(console::pc_code_of(code_point).value_or(0), out);
       break;
     }
   }
@@ -331,6 +335,8 @@ void KeyDecoder::start_ground(std::uint8_t byte, DecodedKeys& out) noexcept {
     emit(character(control::backspace), out);
   } else if (byte < 0x80) {
     emit(character(byte), out);
+  } else if (!codeset_.utf8) {
+    emit_typed(codeset_.codes[static_cast<std::size_t>(byte - 0x80)], out);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     state_ = State::utf8;
     first_continuation_ = true;

@@ -6,7 +6,7 @@
 namespace quarvel::dialogue {
 
 KeyboardKeys::KeyboardKeys(console::Console& console) noexcept
-    : console_(console), decoder_(console.erase_character()) {}
+    : console_(console), decoder_(console.erase_character(), console.keyboard_codeset()) {}
 
 void KeyboardKeys::queue(const DecodedKeys& keys) noexcept {
   for (const Key key : keys) {

@@ -11,8 +11,9 @@ namespace {
 
 // Feeds the segments' bytes; between segments, and after the last, the short wait runs out if a
 // sequence is open. Returns the keys' names joined.
-std::string decode(const std::vector<std::string>& segments, std::uint8_t erase = 127) {
-  KeyDecoder decoder(erase);
+std::string decode(const std::vector<std::string>& segments, std::uint8_t erase = 127,
+                   const console::KeyboardCodeset& codeset = {}) {
+  KeyDecoder decoder(erase, codeset);
   std::string names;
   for (const std::string& segment : segments) {
     for (const char byte : segment) {
@@ -320,6 +321,54 @@ TEST(KeyDecoder, Utf8IntoThePcCharacterSet) {
   });
   EXPECT_EQ(decode({"\xc3"}), "<refused>");
   EXPECT_EQ(decode({"\xe2\x96", "\x91"}), "<refused><refused>");
+}
+
+// A codeset of one byte per character, as the console makes it from the locale: part of
+// ISO-8859-1 here.
+console::KeyboardCodeset latin1_part() {
+  console::KeyboardCodeset set;
+  set.utf8 = false;
+  set.codes[0xE9 - 0x80] = 0x82;  // e acute
+  set.codes[0xFC - 0x80] = 0x81;  // u umlaut
+  set.codes[0xA0 - 0x80] = 0xFF;  // no-break space
+  set.codes[0xB6 - 0x80] = 0x14;  // the pilcrow: the symbol of 20, Ctrl-T
+  set.codes[0xA7 - 0x80] = 0x15;  // the section sign: the symbol of 21, Ctrl-U
+  return set;
+}
+
+TEST(KeyDecoder, OneByteCodesetIntoThePcCharacterSet) {
+  const console::KeyboardCodeset set = latin1_part();
+  struct OneByte {
+    std::vector<std::string> segments;
+    const char* keys;
+  };
+  const std::vector<OneByte> cases = {
+      {{"\xe9"}, "<0x82>"},
+      {{"1\xfc"
+        "2"},
+       "1<0x81>2"},
+      {{"\xa0"}, "<0xff>"},
+      {{"\xb6"}, "<refused>"},               // must not act as Ctrl-T
+      {{"\xa7"}, "<refused>"},               // nor as Ctrl-U
+      {{"\xfe"}, "<refused>"},               // thorn: not in the PC set
+      {{"\x80"}, "<refused>"},               // a C1 control
+      {{"\xc3\xa9"}, "<refused><refused>"},  // UTF-8 is two characters here, none in the set
+      {{"\x1b\xe9"}, "<alt-other>"},
+      {{"\x1b[\xe9"}, "<0x82>"},  // breaks the sequence off and counts on its own
+      {{"\xe9\x1b[A"}, "<0x82><up>"},
+      {{"\xe9", "\xe9"}, "<0x82><0x82>"},  // no sequence stays open after the byte
+  };
+  for (const OneByte& c : cases) {
+    EXPECT_EQ(decode(c.segments, 127, set), c.keys) << ::testing::PrintToString(c.segments);
+  }
+  // In ASCII every byte from 128 on is refused, on its own.
+  console::KeyboardCodeset ascii;
+  ascii.utf8 = false;
+  EXPECT_EQ(decode({"\xc3\xa9"}, 127, ascii), "<refused><refused>");
+  EXPECT_EQ(decode({"a\xff"
+                    "b"},
+                   127, ascii),
+            "a<refused>b");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ int main() {
   console::Console console;
   console.clear();
   console.write_line("Press keys to see what the decoder makes of them; Ctrl-C ends.");
-  dialogue::KeyDecoder decoder(console.erase_character());
+  dialogue::KeyDecoder decoder(console.erase_character(), console.keyboard_codeset());
   std::string bytes;
   const auto show = [&](const dialogue::DecodedKeys& keys) {
     for (const dialogue::Key key : keys) {

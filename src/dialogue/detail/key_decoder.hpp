@@ -6,15 +6,17 @@
 // Understood: the sequences of xterm and VTE-based terminals, tmux and screen, rxvt and the Linux
 // console for the arrows, Home, End, Ins, Del, PgUp, PgDn, F1 to F12 and Shift-Tab, with their
 // Shift, Ctrl and Alt forms ("CSI 1;5D", rxvt's "CSI 7^" and "SS3 d", the Linux console's
-// "CSI [A"); Alt with a key as Esc followed by it; the keypad's application-mode keys; UTF-8
-// characters, taken as their codes in the PC character set. A sequence the decoder does not know
-// is dropped whole.
+// "CSI [A"); Alt with a key as Esc followed by it; the keypad's application-mode keys; the
+// characters beyond ASCII in the keyboard's codeset (UTF-8, or one byte each in the locale's
+// codeset such as ISO-8859-1), taken as their codes in the PC character set. A sequence the
+// decoder does not know is dropped whole.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "console/pc_charset.hpp"
 #include "dialogue/detail/keys.hpp"
 
 namespace quarvel::dialogue {
@@ -32,7 +34,9 @@ struct DecodedKeys {
 class KeyDecoder {
  public:
   // The terminal's erase character (from its saved modes) is Backspace, as are Ctrl-H and 127.
-  explicit KeyDecoder(std::uint8_t erase_character = 127) noexcept;
+  // Bytes from 128 on are characters in the keyboard's codeset.
+  explicit KeyDecoder(std::uint8_t erase_character = 127,
+                      console::KeyboardCodeset codeset = {}) noexcept;
 
   DecodedKeys feed(std::uint8_t byte) noexcept;
   // The short wait for the next byte ran out while a sequence was open.
@@ -64,9 +68,12 @@ class KeyDecoder {
   void finish_csi(std::uint8_t final_byte, DecodedKeys& out) noexcept;
   void finish_ss3(std::uint8_t final_byte, DecodedKeys& out) noexcept;
   void emit(Key key, DecodedKeys& out) noexcept;
+  // A character typed beyond ASCII, by its PC code (0 for one the PC set has not).
+  void emit_typed(std::uint8_t code, DecodedKeys& out) noexcept;
   void reset() noexcept;
 
   std::uint8_t erase_;
+  console::KeyboardCodeset codeset_;
   State state_ = State::ground;
   bool alt_ = false;          // Esc Esc: Alt with the sequence that follows
   bool csi_private_ = false;  // a parameter byte outside digits and ';' (private or unknown)
