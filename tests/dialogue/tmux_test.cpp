@@ -1,6 +1,10 @@
-// The program on a terminal: tmux panes of 80 by 25 and 80 by 24, keys as tmux sends them.
+// The program on a terminal: tmux panes of 80 by 25 and 80 by 24, keys as tmux sends them; and
+// tmux standing in for other kinds of terminal (TERM=linux, TERM=dumb), other locales (C, a
+// Latin-1 one) and a narrow window.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <regex>
 #include <string>
@@ -8,6 +12,7 @@
 
 #include "program_texts.hpp"
 #include "support/shell.hpp"
+#include "support/temporary_folder.hpp"
 #include "support/tmux_pane.hpp"
 
 namespace quarvel::dialogue {
@@ -360,6 +365,249 @@ TEST_F(Pane25, OutputRedirectedWhileTypingAtTheKeyboard) {
     ASSERT_EQ(pane.wait_for_exit(), 0);
     EXPECT_EQ(quarvel::testing::read_file(pane.folder() + "/out"), banner + prompt + "*Break*");
   }
+}
+
+// ---- Other kinds of terminal ----
+
+struct TerminalKind {
+  const char* name;
+  std::vector<std::string> environment;
+  bool line_mode;  // no cursor addressing: the lines go out as the plain stream writes them
+};
+
+const TerminalKind terminal_kinds[] = {
+    {"linux", {"TERM=linux"}, false},
+    {"dumb", {"TERM=dumb"}, true},
+    {"c_locale", {"LC_ALL=C"}, false},
+};
+
+class OtherTerminals : public ::testing::TestWithParam<TerminalKind> {
+ protected:
+  void SetUp() override {
+    if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+// The parameters of every SGR sequence in the bytes.
+std::vector<std::vector<int>> sgr_parameters(const std::string& bytes) {
+  std::vector<std::vector<int>> out;
+  static const std::regex sgr("\x1b\\[([0-9;]*)m");
+  for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), sgr);
+       it != std::sregex_iterator(); ++it) {
+    std::vector<int> parameters;
+    std::string text = (*it)[1].str();
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(';', start)) != std::string::npos; start = end + 1) {
+      parameters.push_back(end > start ? std::stoi(text.substr(start, end - start)) : 0);
+    }
+    parameters.push_back(start < text.size() ? std::stoi(text.substr(start)) : 0);
+    out.push_back(parameters);
+  }
+  return out;
+}
+
+// What every kind must never have been sent: on the Linux console no SU, no DECSCUSR and no SGR
+// 90-97; on a dumb terminal no ESC at all; in the C locale no byte beyond ASCII.
+void expect_only_what_the_kind_takes(const TerminalKind& kind, const std::string& raw) {
+  const std::string name = kind.name;
+  if (name == "dumb") {
+    EXPECT_EQ(raw.find('\x1b'), std::string::npos) << "an ESC on a dumb terminal";
+  }
+  if (name == "linux") {
+    EXPECT_FALSE(std::regex_search(raw, std::regex("\x1b\\[[0-9]*S"))) << "SU";
+    EXPECT_EQ(raw.find(" q"), std::string::npos) << "DECSCUSR";
+    for (const auto& sgr : sgr_parameters(raw)) {
+      for (const int p : sgr) EXPECT_FALSE(p >= 90 && p <= 97) << "SGR " << p;
+    }
+  }
+  if (name == "c_locale") {
+    EXPECT_TRUE(std::all_of(raw.begin(), raw.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x80;
+    })) << "a byte beyond ASCII";
+  }
+}
+
+// Types a line and Enter, then waits for the next prompt, with the row given above it.
+void enter_and_wait(const TmuxPane& pane, const std::string& text, const std::string& shown) {
+  pane.type(text);
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.wait_until([&] {
+    return at_fresh_prompt(pane) && pane.screen().find_row(shown) != 0;
+  })) << "no prompt after "
+      << text;
+}
+
+// The worked example with entries enough to scroll: the screen ends as the program's text does,
+// row for row, on every kind of terminal.
+TEST_P(OtherTerminals, WorkedExampleWithEntriesEnoughToScroll) {
+  const TerminalKind& kind = GetParam();
+  TmuxPane pane({program}, {.environment = kind.environment});
+  ASSERT_TRUE(pane.wait_until([&] { return at_fresh_prompt(pane); }));
+  const std::string modes = pane.modes_before();
+  std::vector<std::string> transcript = testing::banner_rows;
+  for (const std::int32_t n : {10, 255, 7, 4096, 65535}) {
+    const std::string typed = std::to_string(n);
+    transcript.push_back(prompt + typed);
+    transcript.push_back("");
+    for (const std::string& row : whole_number_rows(n)) transcript.push_back(row);
+    transcript.push_back("");
+    transcript.push_back("");
+    enter_and_wait(pane, typed, whole_number_rows(n)[2]);
+  }
+  pane.type("0");
+  pane.keys({"Enter"});
+  ASSERT_EQ(pane.wait_for_exit(), 0);
+  EXPECT_EQ(pane.modes_after(), modes);
+  transcript.push_back(prompt + "0");
+
+  // From the last prompt up, the screen's rows are the transcript's last ones; the cursor stands
+  // at column 1 below it.
+  const PaneScreen s = pane.screen();
+  int last = 0;
+  for (int row = 1; row <= s.rows(); ++row) {
+    if (s.text(row) == prompt + "0") last = row;
+  }
+  ASSERT_GE(last, 20) << "the screen scrolled";
+  for (int row = last; row >= 1; --row) {
+    EXPECT_EQ(s.text(row), transcript[transcript.size() - 1 - static_cast<std::size_t>(last - row)])
+        << kind.name << ", row " << row;
+  }
+  EXPECT_EQ(pane.cursor().row, last + 1);
+  EXPECT_EQ(pane.cursor().column, 1);
+  expect_only_what_the_kind_takes(kind, pane.raw_output());
+  if (std::string(kind.name) == "linux") {
+    // Yellow is the base colour with bold; the banner's light grey is not bold.
+    const int results = s.find_row(whole_number_rows(65535)[0]);
+    ASSERT_NE(results, 0);
+    const auto& digit = s.cell(results, 33);
+    EXPECT_EQ(digit.foreground, colour::yellow);
+    EXPECT_TRUE(digit.bold);
+    EXPECT_NE(pane.raw_output().find("\x1b[?2c"), std::string::npos) << "the underline cursor";
+  }
+  if (kind.line_mode) {
+    // Nothing but the characters typed went out for them.
+    EXPECT_NE(pane.raw_output().find(prompt + "6"), std::string::npos);
+  }
+}
+
+// Every end gives the terminal back as it was and leaves nothing half drawn.
+TEST_P(OtherTerminals, EveryEndRestoresTheTerminal) {
+  const TerminalKind& kind = GetParam();
+  struct End {
+    const char* what;
+    std::vector<std::string> keys;  // after "12"
+    std::string row;                // the entry's row afterwards
+    bool key_wait;
+  };
+  const std::vector<End> ends = {
+      {"a break", {"C-c"}, prompt + "12*Break*", true},
+      {"a break after Home", {"Home", "Right", "C-c"}, prompt + "1*Break*", true},
+      {"an error stop",
+       {"0", "0", "0", "0", "0", "0", "0", "0", "0", "Enter"},
+       prompt + "12000000000",
+       true},
+      {"the terminate signal", {}, prompt + "12", false},
+  };
+  for (const End& end : ends) {
+    TmuxPane pane({program}, {.environment = kind.environment});
+    ASSERT_TRUE(pane.wait_until([&] { return at_fresh_prompt(pane); }));
+    const std::string modes = pane.modes_before();
+    pane.type("12");
+    ASSERT_TRUE(pane.wait_until([&] { return entry_shows(pane, "12"); })) << end.what;
+    if (end.keys.empty()) {
+      ASSERT_EQ(::kill(pane.program_pid(), SIGTERM), 0);
+      EXPECT_EQ(pane.wait_for_exit(), 128 + SIGTERM) << end.what;
+    } else {
+      pane.keys(end.keys);
+      ASSERT_TRUE(pane.wait_for_screen([](const PaneScreen& t) {
+        return t.find_row(hit_any_key) != 0;
+      })) << end.what;
+      ASSERT_TRUE(pane.keys_once_waiting({"x"})) << end.what;
+      EXPECT_EQ(pane.wait_for_exit(), 0) << end.what;
+    }
+    EXPECT_EQ(pane.modes_after(), modes) << kind.name << ", " << end.what;
+    // The shell may report the signal's end behind the cursor.
+    const PaneScreen s = pane.screen();
+    bool found = false;
+    for (int row = 1; row <= s.rows(); ++row) found = found || s.text(row).starts_with(end.row);
+    EXPECT_TRUE(found) << kind.name << ", " << end.what;
+    EXPECT_TRUE(pane.cursor().visible) << end.what;
+    expect_only_what_the_kind_takes(kind, pane.raw_output());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OtherTerminals, ::testing::ValuesIn(terminal_kinds),
+                         [](const ::testing::TestParamInfo<TerminalKind>& kind) {
+                           return std::string(kind.param.name);
+                         });
+
+TEST_F(Pane25, TheCLocaleShowsAsciiAndRefusesTypedUtf8) {
+  TmuxPane pane({program}, {.environment = {"LC_ALL=C"}});
+  ASSERT_TRUE(pane.wait_until([&] { return at_fresh_prompt(pane); }));
+  // e acute as tmux types it, in UTF-8: two bytes, neither of them ASCII.
+  pane.type("1\u00e9");
+  ASSERT_TRUE(pane.wait_until([&] { return pane.bells() == 2; }));
+  EXPECT_TRUE(entry_shows(pane, "1"));
+  // Ctrl-A keeps character 1, whose symbol has no ASCII form.
+  pane.keys({"C-a"});
+  ASSERT_TRUE(pane.wait_until([&] { return entry_shows(pane, "1?"); }));
+  pane.keys({"Enter"});
+  ASSERT_TRUE(
+      pane.wait_for_screen([](const PaneScreen& t) { return t.find_row("Redo from start") != 0; }));
+  pane.type("0");
+  pane.keys({"Enter"});
+  EXPECT_EQ(pane.wait_for_exit(), 0);
+}
+
+TEST_F(Pane25, ALatin1LocaleTypesAndShowsItsOwnBytes) {
+  const quarvel::testing::TemporaryFolder locales;
+  const std::string made =
+      quarvel::testing::run_shell("localedef -i fr_FR -f ISO-8859-1 " +
+                                  quarvel::testing::shell_quote(locales / "fr_FR.ISO-8859-1") +
+                                  " >/dev/null 2>&1 && echo made");
+  if (made != "made\n") GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
+  TmuxPane pane({program},
+                {.environment = {"LOCPATH=" + locales.path(), "LC_ALL=fr_FR.ISO-8859-1"}});
+  ASSERT_TRUE(pane.wait_until([&] { return at_fresh_prompt(pane); }));
+  pane.type("1");
+  ASSERT_TRUE(pane.wait_until([&] { return entry_shows(pane, "1"); }));
+  const std::size_t before = pane.raw_output().size();
+  // The byte of e acute in Latin-1, as a Latin-1 terminal sends it: PC character 130, which goes
+  // back out as the same byte (tmux, a UTF-8 terminal, does not show it).
+  pane.tmux("send-keys -H e9");
+  ASSERT_TRUE(
+      pane.wait_until([&] { return pane.raw_output().find('\xe9', before) != std::string::npos; }));
+  EXPECT_EQ(pane.bells(), 0u);
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.wait_for_screen([](const PaneScreen& t) {
+    return t.find_row("Redo from start") != 0;
+  })) << "1 and e acute is no number";
+  pane.type("0");
+  pane.keys({"Enter"});
+  EXPECT_EQ(pane.wait_for_exit(), 0);
+}
+
+// A window narrower than the screen follows the cursor along a long entry and comes back to the
+// first column for what follows it.
+TEST_F(Pane25, ANarrowWindowFollowsALongEntryAndComesBack) {
+  TmuxPane pane({program}, {.columns = 60, .rows = 20});
+  ASSERT_TRUE(pane.wait_until([&] { return pane.cursor().column == 23; }));
+  // Blanks inside a number are left out: this is 12.
+  const std::string entry = "1" + std::string(45, ' ') + "2";
+  pane.type(entry);
+  ASSERT_TRUE(pane.wait_until([&] { return pane.cursor().column == 60; }))
+      << "the cursor in sight at the window's edge";
+  // The cursor after the entry is at column 70 of the screen: the window shows 11 to 70.
+  EXPECT_EQ(pane.screen().text(pane.cursor().row), (prompt + entry).substr(10));
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.wait_until([&] {
+    return pane.cursor().column == 23 && pane.screen().text(pane.cursor().row) == prompt_row;
+  })) << "the next prompt from column 1";
+  const PaneScreen s = pane.screen();
+  EXPECT_NE(s.find_row(whole_number_rows(12)[0].substr(0, 60)), 0);
+  pane.type("0");
+  pane.keys({"Enter"});
+  EXPECT_EQ(pane.wait_for_exit(), 0);
 }
 
 }  // namespace
