@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Bytes the program sends to a terminal: from start to the first prompt drawn, per typed
-# character, per character inserted before the rest of a line, and for a result block.
-# Measured in a private tmux server at 80x25 from the raw output of the pane.
+# character (on average and at the most), per character inserted before the rest of a line, and
+# for a result block; for each kind of terminal the program tells apart: tmux as itself
+# (TERM=tmux-256color), as the Linux console (TERM=linux), as a dumb terminal (TERM=dumb), and
+# in the C locale. Measured in a private tmux server at 80x25 from the raw output of the pane.
 #
 # Usage: bench/dialogue/interactive.sh [--smoke]   Environment: QUARVEL (the program).
 set -euo pipefail
@@ -15,67 +17,76 @@ typed=$([ $smoke = 1 ] && echo 10 || echo 40)
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 0; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quarvel-bytes-XXXXXX")
-trap 'pane_stop "$work"; rm -rf "$work"' EXIT
-pane_start "$work" 80 25 "$(pane_quote "$program")"
-
+trap 'pane_stop "$work/pane"; rm -rf "$work"' EXIT
 prompt="Enter decimal number: "
-# Every update the program makes while it waits for keys ends by showing the cursor again, and
-# the raw output may lag behind the screen: an update is measured once the screen shows its text
-# and the output has grown past the last measure and ends so.
-settled() {
-  pane_shows "$work" "$1" && [ "$(pane_raw_size "$work")" -gt "$2" ] &&
-    pane_raw_ends_with "$work" '\033[?25h'
+
+# Each measure ends with Ctrl-G, whose bell (one byte, BEL, on every kind) comes after whatever
+# the keys before it made the program send: once the output has grown by more than the bell and
+# ends with it, the update has arrived whole, however the raw output lags behind the screen.
+rung() { [ "$(pane_raw_size "$pane")" -gt $(($1 + 1)) ] && pane_raw_ends_with "$pane" '\a'; }
+# Bytes for the keys already sent, the bell left out; waits for the screen to show TEXT first.
+measure() {
+  local text=$1 before=$2
+  pane_wait "$text" pane_shows "$pane" "$text"
+  "$pane/tmux" send-keys C-g
+  pane_wait "the bell after $text" rung "$before"
+  echo $(($(pane_raw_size "$pane") - before - 1))
 }
-settle() { pane_wait "$1" settled "$1" "$2"; }
 # The prompt's row once the line is erased: nothing after the prompt.
-erased() { pane_screen "$work" | grep -qx -- "${prompt% } *"; }
+erased() { pane_screen "$pane" | grep -qx -- "${prompt% } *"; }
 
-settle "${prompt% }" 0
-start_bytes=$(pane_raw_size "$work")
+# measure_kind NAME ENVIRONMENT: one line of figures for the program run with the environment.
+measure_kind() {
+  local name=$1 environment=$2
+  pane="$work/pane"
+  pane_stop "$pane"
+  rm -rf "$pane" && mkdir "$pane"
+  pane_start "$pane" 80 25 "env $environment $(pane_quote "$program")"
 
-line=""
-before=$start_bytes
-last=$before
-for ((i = 0; i < typed; i++)); do
-  digit=$((i % 10))
-  "$work/tmux" send-keys "$digit"
-  line+=$digit
-  settle "$prompt$line" "$last"
-  last=$(pane_raw_size "$work")
-done
-per_char=$((last - before))
+  local start line="" total=0 most=0 bytes i size
+  start=$(measure "${prompt% }" 0)
+  for ((i = 0; i < typed; i++)); do
+    size=$(pane_raw_size "$pane")
+    "$pane/tmux" send-keys $((i % 10))
+    line+=$((i % 10))
+    bytes=$(measure "$prompt$line" "$size")
+    total=$((total + bytes))
+    # The first character on the prompt may carry its colour.
+    if [ "$i" -gt 0 ] && [ "$bytes" -gt "$most" ]; then most=$bytes; fi
+  done
 
-"$work/tmux" send-keys Home IC
-# Home and Ins change nothing on the screen but the cursor: the last of it is the block cursor.
-pane_wait "the block cursor" pane_raw_ends_with "$work" '\033[1 q'
-before=$(pane_raw_size "$work")
-last=$before
-inserted=""
-for ((i = 0; i < typed / 4; i++)); do
-  "$work/tmux" send-keys 7
-  inserted+=7
-  settle "$prompt$inserted$line" "$last"
-  last=$(pane_raw_size "$work")
-done
-per_insert=$((last - before))
-inserts=$((typed / 4))
+  local inserts=$((typed / 4)) inserted="" insert_total=0
+  size=$(pane_raw_size "$pane")
+  "$pane/tmux" send-keys Home IC
+  measure "$prompt$line" "$size" > /dev/null
+  for ((i = 0; i < inserts; i++)); do
+    size=$(pane_raw_size "$pane")
+    "$pane/tmux" send-keys 7
+    inserted+=7
+    insert_total=$((insert_total + $(measure "$prompt$inserted$line" "$size")))
+  done
 
-# Esc alone, and the next keys only once the line shows erased: with them it would be Alt.
-"$work/tmux" send-keys Escape
-pane_wait "the line erased" erased
-before=$(pane_raw_size "$work")
-"$work/tmux" send-keys "1" "2" "3" "4" "5"
-settle "${prompt}12345" "$before"
-before=$(pane_raw_size "$work")
-"$work/tmux" send-keys Enter
-settle "11000000111001.000000000000000000000000000000000 binary" "$before"
-block=$(($(pane_raw_size "$work") - before))
+  # Esc alone, and the next keys only once the line shows erased: with them it would be Alt.
+  "$pane/tmux" send-keys Escape
+  pane_wait "the line erased" erased
+  size=$(pane_raw_size "$pane")
+  "$pane/tmux" send-keys 1 2 3 4 5
+  measure "${prompt}12345" "$size" > /dev/null
+  size=$(pane_raw_size "$pane")
+  "$pane/tmux" send-keys Enter
+  local block
+  block=$(measure "11000000111001.000000000000000000000000000000000 binary" "$size")
 
-awk -v s="$start_bytes" -v c="$per_char" -v n="$typed" -v i="$per_insert" -v m="$inserts" \
-    -v b="$block" 'BEGIN {
-  printf "bytes sent to the terminal (tmux 80x25)\n"
-  printf "  start to the first prompt drawn:       %d\n", s
-  printf "  per character typed at the line end:   %.1f (over %d)\n", c / n, n
-  printf "  per character inserted before %d:      %.1f (over %d)\n", n, i / m, m
-  printf "  Enter and the result block of 12345:   %d\n", b
-}'
+  awk -v k="$name" -v s="$start" -v c="$total" -v n="$typed" -v x="$most" \
+      -v i="$insert_total" -v m="$inserts" -v b="$block" 'BEGIN {
+    printf "  %-16s %6d %13.2f %9d %15.1f %7d\n", k, s, c / n, x, i / m, b
+  }'
+}
+
+printf "bytes sent to the terminal (tmux 80x25; %d characters typed at the line end)\n" "$typed"
+printf "  %-16s %6s %13s %9s %15s %7s\n" "terminal" "start" "per character" "at most" \
+  "per insert" "result"
+measure_kind "tmux-256color" "TERM=tmux-256color"
+measure_kind "linux" "TERM=linux"
+measure_kind "dumb" "TERM=dumb"
+measure_kind "C locale" "TERM=tmux-256color LC_ALL=C"
