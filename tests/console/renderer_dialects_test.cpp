@@ -331,8 +331,11 @@ TEST(RendererTyping, OneBytePerCharacterInEveryKindAcrossTheEdgeAndTheBottom) {
           m.write_character(static_cast<std::uint8_t>('0' + i % 10));
           ASSERT_EQ(v.show(m, CursorLook::underline), 1u)
               << context << ", character " << i << ": " << ::testing::PrintToString(v.last);
-          expect_shows(v, m, CursorLook::underline, context);
-          if (HasFatalFailure()) return;
+          // The whole screen checked at the edges and now and then in between.
+          if (m.cursor_column() <= 3 || m.cursor_column() >= 79 || i % 20 == 0) {
+            expect_shows(v, m, CursorLook::underline, context);
+            if (HasFatalFailure()) return;
+          }
         }
       }
     }

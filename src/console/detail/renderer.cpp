@@ -1,29 +1,29 @@
 // Control sequences sent to the terminal. The built-in forms (ECMA-48 unless marked DEC) go to a
 // terminal whose description agrees with them, and to one without a description; where the
-// description has its own string for one, that string (its terminfo name in brackets) goes in its
-// place, and where it has none, the renderer does without (a missing move goes by CUP).
-//   BEL        07                 the bell                                          [bel]
-//   BS         08                 cursor one column left                            [cub1]
-//   CR         0D                 cursor to column 1                                [cr]
-//   LF         0A                 only after CR: the next row, above the scroll       [cud1]
-//                                 region's bottom; on its bottom row, scrolling it up  [ind]
-//                                 where the terminal has no SU
-//   CUP        CSI row ; col H    cursor position (CSI H for row 1, column 1)       [cup]
-//   CUF        CSI n C            cursor forward n columns                          [cuf]
-//   CUB        CSI n D            cursor backward n columns                         [cub]
-//   ED         CSI 2 J            erase the whole display, before a full repaint    [clear]
-//   EL         CSI K              erase to the end of the row, beyond column 80 of  [el]
-//                                 a wide terminal
-//   SU         CSI n S            scroll the scroll region up n rows                [indn]
-//   SGR        CSI ... m          0 reset, 1 bold (the bright foregrounds of a      [sgr0 bold
-//                                 terminal of eight colours), 5 blink, 25 blink     blink setaf
-//                                 off, 30-37 and 90-97 foreground, 40-47 background  setab]
-//   DECSTBM    CSI 1 ; 24 r       (DEC) scroll region rows 1 to 24; CSI r resets it   [csr]
-//   DECTCEM    CSI ? 25 l / h     (DEC) hide / show the cursor                     [civis cnorm]
-//   DECSCUSR   CSI n SP q         (DEC) cursor shape: 3 blinking underline, 1        [Ss Se]
-//                                 blinking block, 0 the terminal's own
-//   (Linux)    CSI ? n c          the Linux console's cursor size, for a terminal whose cnorm
-//                                 sets it so: 2 underline, 4 lower half, 0 its own
+// description has a string of its own for one (its terminfo name is in brackets), that string
+// goes in its place, and where it has none the renderer does without (a missing move goes by CUP).
+//   BEL       07               the bell                                           [bel]
+//   BS        08               cursor one column left                             [cub1]
+//   CR        0D               cursor to column 1                                 [cr]
+//   LF        0A               only after CR: the next row, above the scroll       [cud1]
+//                              region's bottom; on its bottom row, scrolling it    [ind]
+//                              up, where the terminal has no SU
+//   CUP       CSI row ; col H  cursor position (CSI H for row 1, column 1)        [cup]
+//   CUF       CSI n C          cursor forward n columns                           [cuf]
+//   CUB       CSI n D          cursor backward n columns                          [cub]
+//   ED        CSI 2 J          erase the whole display, before a full repaint     [ed; clear]
+//   EL        CSI K            erase to the end of the row, beyond column 80 of   [el]
+//                              a wide terminal
+//   SU        CSI n S          scroll the scroll region up n rows                 [indn]
+//   SGR       CSI ... m        0 reset, 1 bold (for the bright foregrounds on     [sgr0, bold,
+//                              eight colours), 5 blink, 25 blink off, 30-37 and    blink, setaf,
+//                              90-97 foreground, 40-47 background                  setab]
+//   DECSTBM   CSI 1 ; 24 r     (DEC) scroll region rows 1 to 24; CSI r resets it  [csr]
+//   DECTCEM   CSI ? 25 l / h   (DEC) hide / show the cursor                       [civis, cnorm]
+//   DECSCUSR  CSI n SP q       (DEC) cursor shape: 3 blinking underline,          [Ss, Se]
+//                              1 blinking block, 0 the terminal's own
+//   (Linux)   CSI ? n c        the Linux console's cursor size, where the entry's cnorm sets it
+//                              so: 2 underline, 4 lower half, 0 its own
 // Characters go out in the locale's codeset (codeset.hpp): UTF-8 glyphs, or the codeset's bytes
 // and ASCII stand-ins.
 #include "console/detail/renderer.hpp"
