@@ -32,11 +32,13 @@ constexpr std::array<int, 16> expected_foreground = {30, 34, 32, 36, 31, 35, 33,
                                                      90, 94, 92, 96, 91, 95, 93, 97};
 constexpr std::array<int, 8> expected_background = {40, 44, 42, 46, 41, 45, 43, 47};
 
-Dialect dialect_of_type(const char* type) {
+Dialect dialect_of_type(const char* type, bool wraps_at_once = false) {
   if (type == nullptr) return detail::built_in_dialect();
   const auto description = detail::read_description(type);
   if (!description) ADD_FAILURE() << "no terminfo entry for " << type;
-  return description ? detail::dialect_of(*description) : detail::built_in_dialect();
+  Dialect d = description ? detail::dialect_of(*description) : detail::built_in_dialect();
+  if (wraps_at_once) d.pending_wrap = false;
+  return d;
 }
 
 // One kind of terminal: the description the renderer is given, the profile the test terminal
@@ -46,7 +48,14 @@ struct Kind {
   const char* type;  // nullptr: no description, the built-in set
   Profile profile;
   const char* codeset;
+  // A terminal whose cursor goes on to the next row as soon as the last column is written.
+  bool wraps_at_once = false;
 };
+
+Profile wrapping_at_once(Profile p) {
+  p.pending_wrap = false;
+  return p;
+}
 
 const Kind kinds[] = {
     {"builtin", nullptr, Profile::xterm(), "UTF-8"},
@@ -55,6 +64,7 @@ const Kind kinds[] = {
     {"linux", "linux", Profile::linux_console(), "UTF-8"},
     {"linux_ascii", "linux", Profile::linux_console().with_ascii_only(), "ANSI_X3.4-1968"},
     {"vt100", "vt100", Profile::vt100().with_ascii_only(), "ANSI_X3.4-1968"},
+    {"no_xenl", "xterm-256color", wrapping_at_once(Profile::xterm()), "UTF-8", true},
 };
 
 struct Viewer {
@@ -65,7 +75,7 @@ struct Viewer {
 
   Viewer(const Kind& kind, TerminalSize size)
       : codeset(Codeset::named(kind.codeset)),
-        renderer(dialect_of_type(kind.type), codeset),
+        renderer(dialect_of_type(kind.type, kind.wraps_at_once), codeset),
         terminal(size.rows, size.columns, U'G', kind.profile) {
     renderer.invalidate(size);
   }
@@ -122,6 +132,9 @@ void expect_shows(const Viewer& v, const ScreenModel& m, CursorLook look,
         ASSERT_EQ(shown.background, 49) << at << " outside the view";
         continue;
       }
+      // Writing there would scroll a terminal that moves on at once from the last column.
+      const bool region = whole && t.rows() > 24;
+      if (!p.pending_wrap && c == t.columns() && (r == t.rows() || (region && r == 24))) continue;
       const Cell want = m.cell(top + r - 1, left + c - 1);
       ASSERT_EQ(shown.character, shown_character(v.codeset, want.character)) << at;
       if (!p.colours) {
@@ -315,6 +328,8 @@ ScreenModel at_prompt(int rows_before) {
 
 TEST(RendererTyping, OneBytePerCharacterInEveryKindAcrossTheEdgeAndTheBottom) {
   for (const Kind& kind : kinds) {
+    // Without the wait at the last column the cursor moves there by itself (below).
+    if (kind.wraps_at_once) continue;
     for (const TerminalSize size : {TerminalSize{25, 80}, TerminalSize{24, 80}}) {
       for (const int start_row : {1, 23, 24}) {
         ScreenModel m = at_prompt(start_row);
@@ -339,6 +354,25 @@ TEST(RendererTyping, OneBytePerCharacterInEveryKindAcrossTheEdgeAndTheBottom) {
         }
       }
     }
+  }
+}
+
+TEST(RendererTyping, WhereTheCursorMovesOnAtOnceTheNextRowTakesNoMove) {
+  ScreenModel m = at_prompt(3);
+  Viewer v(kind_named("no_xenl"), {25, 80});
+  v.show(m, CursorLook::underline);
+  m.write_character('7');
+  v.show(m, CursorLook::underline);
+  // From column 24 to 79 the character alone; in column 80 the cursor moves on to the next row,
+  // so it must come back to be shown there; the next character then goes by a move.
+  for (int column = 24; column <= 100; ++column) {
+    m.write_character('7');
+    const std::size_t bytes = v.show(m, CursorLook::underline);
+    if (column < 80 || column > 81) {
+      EXPECT_EQ(bytes, 1u) << "column " << column << ": " << ::testing::PrintToString(v.last);
+    }
+    expect_shows(v, m, CursorLook::underline, "column " + std::to_string(column));
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -322,6 +322,11 @@ void Renderer::scroll(const ScreenModel& model, std::string& body) {
   std::move(first + n * width, first + scrolling_rows * width, first);
   std::fill(first + (scrolling_rows - n) * width, first + scrolling_rows * width,
             Shown{' ', static_cast<std::uint8_t>(sgr_), true});
+  // The last cell of the bottom row, which a terminal that moves on at once from the last column
+  // never got, has moved up to where it can be written.
+  if (view_columns_ == size_.columns && d.auto_margins && !d.pending_wrap) {
+    shown(scrolling_rows - n, view_columns_).known = false;
+  }
   // On a terminal wider than the screen the rows scrolled in are coloured to its right edge;
   // the part beyond column 80 goes back to the terminal's own colours.
   if (size_.columns > screen_columns && d.erase_line.present()) {
@@ -371,12 +376,21 @@ void Renderer::go_to_cell(const ScreenModel& model, int row, int column, std::st
 }
 
 void Renderer::write_cell(int row, int column, Cell target, std::string& body) {
+  const bool last_column = column == size_.columns;
+  // A terminal whose cursor goes on to the next row as soon as the last column is written (am
+  // without xenl) would scroll from the bottom row of its screen or scroll region: that one cell
+  // stays as it is there.
+  const bool wraps_at_once = last_column && dialect_.auto_margins && !dialect_.pending_wrap;
+  if (wraps_at_once && (row == size_.rows || (region_set_ && row == region_bottom_))) {
+    shown(row, column) = Shown{target.character, target.attribute, true};
+    return;
+  }
   set_attribute(target.attribute, body);
   body += codeset_.bytes(target.character);
   shown(row, column) = Shown{target.character, target.attribute, true};
-  cursor_row_ = row;
-  cursor_column_ = column + 1;
-  pending_wrap_ = column == size_.columns;
+  cursor_row_ = wraps_at_once ? row + 1 : row;
+  cursor_column_ = wraps_at_once ? 1 : column + 1;
+  pending_wrap_ = last_column && !wraps_at_once;
 }
 
 void Renderer::move_cursor(int row, int column, std::string& body) {
