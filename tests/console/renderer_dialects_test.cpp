@@ -545,5 +545,49 @@ TEST(RendererNarrow, TheWindowGoesBackToTheFirstColumn) {
   EXPECT_EQ(v.terminal.row_text(v.terminal.cursor_row()), U"Enter decimal number:");
 }
 
+// The test terminal's profiles reject what their terminals do not understand: without that the
+// random operations above would prove nothing.
+TEST(TestTerminal, ProfilesRejectWhatTheirTerminalsDoNotUnderstand) {
+  struct Case {
+    const char* what;
+    Profile profile;
+    std::string bytes;
+    bool fault;
+  };
+  const std::vector<Case> cases = {
+      {"DECSCUSR on the Linux console", Profile::linux_console(), "\x1b[3 q", true},
+      {"SU on the Linux console", Profile::linux_console(), "\x1b[2S", true},
+      {"SGR 91 on the Linux console", Profile::linux_console(), "\x1b[91m", true},
+      {"its cursor size on the Linux console", Profile::linux_console(), "\x1b[?2c", false},
+      {"bold and yellow on the Linux console", Profile::linux_console(), "\x1b[0;1;33;40m", false},
+      {"the Linux cursor size on xterm", Profile::xterm(), "\x1b[?2c", true},
+      {"bold on xterm of 16 colours", Profile::xterm(), "\x1b[1m", true},
+      {"bold on xterm of 8 colours", Profile::xterm_eight_colours(), "\x1b[1m", false},
+      {"a colour on a VT100", Profile::vt100(), "\x1b[31m", true},
+      {"the cursor hidden on a VT100", Profile::vt100(), "\x1b[?25l", true},
+      {"CUP on a dumb terminal", Profile::dumb(), "\x1b[H", true},
+      {"BS on a dumb terminal", Profile::dumb(), "x\b", true},
+      {"CR LF and BEL on a dumb terminal", Profile::dumb(), "x\r\n\a", false},
+      {"UTF-8 on a terminal of ASCII", Profile::xterm().with_ascii_only(), "\xc3\xa9", true},
+  };
+  for (const Case& c : cases) {
+    TerminalEmulator t(5, 80, U' ', c.profile);
+    t.feed(c.bytes);
+    EXPECT_EQ(!t.faults().empty(), c.fault) << c.what;
+  }
+  // The Linux console ends DECSCUSR at its space and prints the q.
+  TerminalEmulator linux(5, 80, U' ', Profile::linux_console());
+  linux.feed("ab\x1b[3 q");
+  EXPECT_EQ(linux.row_text(1), U"abq");
+  // Bold makes the base colours bright where a terminal takes it.
+  linux.feed("\x1b[0;1;33mx");
+  EXPECT_EQ(linux.cell(1, 4).shown_foreground(), 93);
+  // A dumb terminal goes on at the next row as soon as the last column is written.
+  TerminalEmulator dumb(5, 80, U' ', Profile::dumb());
+  dumb.feed(std::string(80, 'x'));
+  EXPECT_EQ(dumb.cursor_row(), 2);
+  EXPECT_EQ(dumb.cursor_column(), 1);
+}
+
 }  // namespace
 }  // namespace quarvel::console
