@@ -124,35 +124,31 @@ TEST(Terminfo, ExpandPutsInTheParameters) {
   EXPECT_EQ(expand("\a"), "\a");
 }
 
+// Also those whose entries count eight colours (xterm, tmux, screen) or name no cursor style
+// (screen): each of these shows 90 to 97 and passes DECSCUSR on, as they always have been sent.
 TEST(Dialect, TerminalsOfTheXtermKindGetTheBuiltInSetWhole) {
-  EXPECT_EQ(dialect_named("tmux-256color"), built_in_dialect());
-  EXPECT_EQ(dialect_named("xterm-256color"), built_in_dialect());
+  for (const char* type : {"tmux-256color", "xterm-256color", "xterm", "tmux", "screen",
+                           "screen-256color", "screen.xterm-256color"}) {
+    EXPECT_EQ(dialect_named(type), built_in_dialect()) << type;
+  }
 }
 
-// Kin of xterm whose entries say they lack a part of the set: only that part differs.
-TEST(Dialect, KinOfXtermDifferOnlyWhereTheirEntriesSaySo) {
-  struct Case {
-    const char* type;
-    Colours colours;
-    CursorShapes shapes;
-  };
-  const std::vector<Case> cases = {
-      {"xterm", Colours::eight, CursorShapes::decscusr},
-      {"tmux", Colours::eight, CursorShapes::decscusr},
-      {"screen-256color", Colours::sixteen, CursorShapes::none},
-      {"screen", Colours::eight, CursorShapes::none},
-  };
-  for (const Case& c : cases) {
-    Dialect d = dialect_named(c.type);
-    EXPECT_EQ(d.colours, c.colours) << c.type;
-    EXPECT_EQ(d.shapes, c.shapes) << c.type;
-    const Dialect built = built_in_dialect();
-    d.colours = built.colours;
-    d.shapes = built.shapes;
-    d.shape = built.shape;
-    d.shape_reset = built.shape_reset;
-    EXPECT_EQ(d, built) << c.type;
-  }
+// A terminal with the same forms but not of the xterm kind (no SU) keeps what its entry says.
+TEST(Dialect, EightColoursAndNoCursorStyleElsewhereAreTakenAtTheirWord) {
+  Description d;
+  d.strings = {{"cup", "\x1b[%i%p1%d;%p2%dH"},
+               {"csr", "\x1b[%i%p1%d;%p2%dr"},
+               {"cr", "\r"},
+               {"setaf", "\x1b[3%p1%dm"},
+               {"setab", "\x1b[4%p1%dm"}};
+  d.colours = 8;
+  const Dialect without_su = dialect_of(d);
+  EXPECT_EQ(without_su.colours, Colours::eight);
+  EXPECT_EQ(without_su.shapes, CursorShapes::none);
+  d.strings["indn"] = "\x1b[%p1%dS";
+  const Dialect with_su = dialect_of(d);
+  EXPECT_EQ(with_su.colours, Colours::sixteen);
+  EXPECT_EQ(with_su.shapes, CursorShapes::decscusr);
 }
 
 TEST(Dialect, TheLinuxConsole) {

@@ -114,6 +114,17 @@ void choose_colours(const Description& d, Dialect& out) {
   for (std::size_t pc = 0; pc < 8; ++pc) out.backgrounds[pc] = expand(*setab, terminal_colour[pc]);
 }
 
+// xterm, tmux, screen and their kin take the bright colours 90 to 97 and DECSCUSR whatever their
+// entries say: the entries of xterm, tmux and screen count eight colours, and screen's names no
+// cursor style, yet each of them shows 90 to 97 and passes DECSCUSR on or leaves it. Bold with the
+// base colour instead would show the bright colours dark wherever bold is not drawn bright, and
+// these are the terminals the program has always been shown on. Their mark: cursor addressing,
+// scroll region and SU all in the built-in forms, which the Linux console, VT100s, rxvt and
+// ANSI.SYS-like terminals never have together.
+bool of_the_xterm_kind(const Dialect& d) noexcept {
+  return d.cursor_position.built_in() && d.scroll_region.built_in() && d.scroll_up.built_in();
+}
+
 }  // namespace
 
 Dialect built_in_dialect() { return Dialect{}; }
@@ -144,6 +155,14 @@ Dialect dialect_of(const Description& d) {
   }
   choose_shapes(d, out);
   choose_colours(d, out);
+  if (of_the_xterm_kind(out)) {
+    if (out.colours == Colours::eight) out.colours = Colours::sixteen;
+    if (out.shapes == CursorShapes::none) {
+      out.shapes = CursorShapes::decscusr;
+      out.shape = built_in();
+      out.shape_reset = built_in();
+    }
+  }
   out.bold = choose(d, "bold", {{0, 0, "\x1b[1m"}});
   out.blink = choose(d, "blink", {{0, 0, "\x1b[5m"}});
   out.reset = choose_holding(d, "sgr0", {"\x1b[m", "\x1b[0m"});

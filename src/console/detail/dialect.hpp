@@ -3,7 +3,8 @@
 // of renderer.cpp) wherever the description agrees with it, otherwise the description's own
 // string, put together with its parameters through the terminfo library, or missing where the
 // terminal lacks it. With no description the built-in set serves throughout; xterm, tmux, screen
-// and their kin agree with all of it, so they get exactly the built-in bytes.
+// and their kin get exactly the built-in bytes, the bright colours and cursor shapes included
+// where their entries count fewer.
 #pragma once
 
 #include <array>
