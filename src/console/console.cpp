@@ -13,6 +13,8 @@
 #include "console/detail/plain_stream.hpp"
 #include "console/detail/signals.hpp"
 #include "console/detail/terminal.hpp"
+#include "console/plain_text.hpp"
+#include "console/stop_messages.hpp"
 
 namespace quarvel::console {
 
@@ -22,24 +24,16 @@ using detail::Deadline;
 using End = detail::Terminal::End;
 using Shown = detail::Terminal::Shown;
 
-constexpr std::string_view line_end_bytes = "\r\n";
 constexpr int key_wait_pause_ms = 150;
 // A screen shown line by line loses what scrolls away before it is shown: a text written at once
 // scrolls at most this many rows before the terminal takes it in.
 constexpr std::size_t rows_at_once = 8;
 
-void append_hex4(std::string& out, std::uint16_t value) {
-  static constexpr char hex_digits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) {
-    out.push_back(hex_digits[(value >> shift) & 0xF]);
-  }
-}
-
 // Start-up failures are written as they are, with no location and no screen restore.
 [[noreturn]] void startup_failure(int output_fd, std::string_view text) {
-  std::string message(line_end_bytes);
+  std::string message(plain_line_end_bytes);
   message += text;
-  message += line_end_bytes;
+  message += plain_line_end_bytes;
   [[maybe_unused]] const auto written = ::write(output_fd, message.data(), message.size());
   std::exit(0);
 }
@@ -245,8 +239,7 @@ struct Console::Parts {
   // Every key typed before it goes; the one key read goes with all its bytes, and whatever is
   // typed after it stays for the shell.
   void key_wait() {
-    plain_line_end();
-    plain_text("Hit any key to return to system");
+    write_key_wait_request(*this);
     flush();
     const Deadline pause_over = Deadline::after(key_wait_pause_ms);
     while (!pause_over.passed()) {
@@ -268,32 +261,21 @@ struct Console::Parts {
       if (got == detail::InputQueue::KeyWait::key) break;
       if (got == detail::InputQueue::KeyWait::lost) end_for_lost_terminal(keyboard_lost());
     }
-    plain_line_end();
+    write_key_wait_end(*this);
   }
 
   [[noreturn]] void break_stop() {
     stopping = true;
     if (break_from_signal) start_grace();
     input.discard_typed_ahead();
-    plain_text("*Break*");
+    write_break_stop_message(*this);
     if (interactive()) key_wait();
     stop_and_exit();
   }
 
   [[noreturn]] void error_stop(const RunTimeError& error) {
     stopping = true;
-    std::string place;
-    append_hex4(place, error.place().segment);
-    place.push_back(':');
-    append_hex4(place, error.place().offset);
-    plain_line_end();
-    plain_text(error_message(error.number()));
-    plain_text(" in ");
-    plain_text("module ");
-    plain_text("QUARVEL ");
-    plain_text(" at address ");
-    plain_text(place);
-    plain_line_end();
+    write_error_stop_messages(*this, error);
     if (interactive()) key_wait();
     stop_and_exit();
   }
