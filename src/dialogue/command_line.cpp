@@ -1,7 +1,10 @@
 #include "dialogue/detail/command_line.hpp"
 
 #include <new>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/console.hpp"
 #include "convert/convert.hpp"

@@ -1,5 +1,8 @@
 #include "dialogue/detail/entry_line.hpp"
 
+#include <cstddef>
+#include <string_view>
+
 #include "errors/run_time_error.hpp"
 #include "numtext/numtext.hpp"
 

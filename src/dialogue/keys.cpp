@@ -1,7 +1,10 @@
 #include "dialogue/detail/keys.hpp"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace quarvel::dialogue {

@@ -1,6 +1,10 @@
 #include "dialogue/detail/line_editor.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace quarvel::dialogue {
 

@@ -1,11 +1,16 @@
+#include "dialogue/detail/main_loop.hpp"
+
 #include <new>
 #include <source_location>
 #include <string_view>
 
 #include "console/console.hpp"
 #include "convert/convert.hpp"
+#include "dialogue/detail/dialogue_console.hpp"
+#include "dialogue/detail/line_editor.hpp"
 #include "dialogue/detail/number_entry.hpp"
 #include "dialogue/detail/result_block.hpp"
+#include "dialogue/detail/system_console.hpp"
 #include "dialogue/dialogue.hpp"
 #include "errors/run_time_error.hpp"
 
@@ -27,7 +32,7 @@ constexpr std::string_view prompt = "Enter decimal number: ";
 constexpr int prompt_foreground = 15, prompt_background = 0;
 constexpr int result_foreground = 14, result_background = 0, result_border = 3;
 
-[[noreturn]] void run(console::Console& console) {
+Ending run(DialogueConsole& console) {
   const convert::DigitTables tables = convert::make_digit_tables();
   console.clear();
   for (const std::string_view line : banner) console.write_line(line);
@@ -39,9 +44,10 @@ constexpr int result_foreground = 14, result_background = 0, result_border = 3;
 
   for (;;) {
     console.set_colours(prompt_foreground, prompt_background);
-    const double number = read_number(console, keys, from_keyboard, prompt);
-    if (number == 0) console.end_normally();  // -0 as well
-    const convert::RadixResult result = convert::convert_number(number, tables);
+    const EnteredNumber entered = read_number(console, keys, from_keyboard, prompt);
+    if (entered.break_requested) return Ending{Ending::Kind::break_stop, {}};
+    if (entered.value == 0) return Ending{Ending::Kind::normal, {}};  // -0 as well
+    const convert::RadixResult result = convert::convert_number(entered.value, tables);
     console.write_line("");
     console.set_colours(result_foreground, result_background, result_border);
     write_result_block(console, result);
@@ -53,16 +59,30 @@ constexpr int result_foreground = 14, result_background = 0, result_border = 3;
 
 }  // namespace
 
+Ending run_dialogue(DialogueConsole& console) {
+  try {
+    return run(console);
+  } catch (const RunTimeError& e) {
+    return Ending{Ending::Kind::error_stop, e};
+  } catch (const std::bad_alloc&) {
+    return Ending{Ending::Kind::error_stop,
+                  RunTimeError(error::out_of_memory, place_of(std::source_location::current()))};
+  }
+}
+
 int main_loop() {
   console::Console console;
-  try {
-    run(console);
-  } catch (const RunTimeError& e) {
-    console.error_stop(e);
-  } catch (const std::bad_alloc&) {
-    console.error_stop(
-        RunTimeError(error::out_of_memory, place_of(std::source_location::current())));
+  SystemConsole system_console(console);
+  const Ending ending = run_dialogue(system_console);
+  switch (ending.kind) {
+    case Ending::Kind::normal:
+      console.end_normally();
+    case Ending::Kind::break_stop:
+      console.break_stop();
+    case Ending::Kind::error_stop:
+      break;
   }
+  console.error_stop(*ending.error);
 }
 
 }  // namespace quarvel::dialogue

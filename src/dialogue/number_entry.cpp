@@ -1,11 +1,23 @@
 #include "dialogue/detail/number_entry.hpp"
 
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "console/console.hpp"
 #include "dialogue/detail/entry_line.hpp"
 #include "errors/run_time_error.hpp"
 
 namespace quarvel::dialogue {
 
-KeyboardKeys::KeyboardKeys(console::Console& console) noexcept
+namespace {
+
+// What a NUL byte of redirected input is taken as: the PC character set's small square.
+constexpr std::uint8_t nul_stand_in = 254;
+
+}  // namespace
+
+KeyboardKeys::KeyboardKeys(DialogueConsole& console) noexcept
     : console_(console), decoder_(console.erase_character(), console.keyboard_codeset()) {}
 
 void KeyboardKeys::queue(const DecodedKeys& keys) noexcept {
@@ -25,7 +37,8 @@ Key KeyboardKeys::next_key() {
     }
     console::InputEvent event;
     if (decoder_.pending()) {
-      const auto within = console_.read_input_within(KeyDecoder::sequence_wait_ms);
+      const std::optional<console::InputEvent> within =
+          console_.read_input_within(KeyDecoder::sequence_wait_ms);
       if (!within) {
         queue(decoder_.wait_ran_out());
         continue;
@@ -49,8 +62,8 @@ Key KeyboardKeys::next_key() {
 bool KeyboardKeys::key_waiting() { return queued_count_ > 0 || console_.input_waiting(); }
 
 Key redirected_key(std::uint8_t byte, std::uint8_t previous) noexcept {
-  if (byte == 0) return character(254);
-  if (byte == '\n' && previous != '\r') return character('\r');
+  if (byte == control::ctrl_2) return character(nul_stand_in);  // NUL, as Ctrl-2 types it
+  if (byte == control::line_feed && previous != control::enter) return character(control::enter);
   return character(byte);
 }
 
@@ -69,18 +82,17 @@ Key RedirectedKeys::next_key() {
   return redirected_key(event.byte, previous);
 }
 
-double read_number(console::Console& console, KeySource& keys, bool typed_ahead,
-                   std::string_view prompt) {
-  ConsoleScreen screen(console);
+EnteredNumber read_number(DialogueConsole& console, KeySource& keys, bool typed_ahead,
+                          std::string_view prompt) {
   for (;;) {
     console.write_text(prompt);
-    LineEditor editor(screen, typed_ahead, console.screen_shown());
-    if (run_line_editor(editor, keys, screen) == EditResult::break_requested) {
-      console.break_stop();
+    LineEditor editor(console, typed_ahead, console.screen_shown());
+    if (run_line_editor(editor, keys, console) == EditResult::break_requested) {
+      return EnteredNumber{true, 0};
     }
     console.end_entry_line(editor.line());
     const LineReading reading = read_entry_line(editor.line());
-    if (reading.accepted) return reading.value;
+    if (reading.accepted) return EnteredNumber{false, reading.value};
     if (reading.error != 0) {
       console.write_line("");
       console.write_text(console::error_message(reading.error));
