@@ -1,5 +1,7 @@
-// The whole program with standard input and output redirected: the bytes it writes for given
-// bytes typed, compared byte for byte.
+// The whole dialogue with standard input and output redirected: the bytes it writes for given
+// bytes typed, compared byte for byte. Each case runs the dialogue in-process, over the console's
+// plain stream kept in memory; the built program runs a few of them end to end, which shows that
+// the process writes the same bytes and ends with status 0.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,17 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "in_process_console.hpp"
 #include "program_runner.hpp"
 #include "program_texts.hpp"
 
 namespace quarvel::dialogue {
 namespace {
 
-using testing::run_program;
+using testing::prompt;
 
 const std::string program = QUARVEL_PROGRAM;
-
-using testing::prompt;
 
 const std::string banner = testing::lines(testing::banner_rows);
 const std::string ruler_line = testing::ruler + "\r\n";
@@ -44,19 +45,19 @@ std::string error_stop_pattern(const std::string& message) {
   return "\r\n" + message + " in module QUARVEL  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
 }
 
-void expect_output(const std::string& input, const std::string& expected) {
-  const testing::ProgramRun run = run_program(program, input);
-  ASSERT_TRUE(run.exited) << "signal " << run.signal << (run.timed_out ? " (timed out)" : "");
-  EXPECT_EQ(run.exit_status, 0);
+// In-process: the output, and how the run ended (the stop the console would make of it).
+void expect_output(const std::string& input, const std::string& expected,
+                   Ending::Kind ending = Ending::Kind::normal) {
+  const testing::InProcessRun run = testing::run_in_process(input);
   EXPECT_EQ(run.output, expected) << "input: " << ::testing::PrintToString(input);
+  EXPECT_EQ(run.ending.kind, ending) << "input: " << ::testing::PrintToString(input);
 }
 
 // The output up to the error stop is exact; the failing place is any four-colon-four hex place.
 void expect_error_stop(const std::string& input, const std::string& before,
                        const std::string& message) {
-  const testing::ProgramRun run = run_program(program, input);
-  ASSERT_TRUE(run.exited);
-  EXPECT_EQ(run.exit_status, 0);
+  const testing::InProcessRun run = testing::run_in_process(input);
+  ASSERT_EQ(run.ending.kind, Ending::Kind::error_stop);
   ASSERT_GE(run.output.size(), before.size());
   EXPECT_EQ(run.output.substr(0, before.size()), before)
       << "input: " << ::testing::PrintToString(input);
@@ -157,8 +158,7 @@ TEST(Transcript, ControlBytes) {
        "2"},  // Ctrl-B: word back; 127 is a character here
   };
   for (const Case& c : accepted) {
-    const testing::ProgramRun run = run_program(program, c.typed + "\n0\n");
-    ASSERT_TRUE(run.exited);
+    const testing::InProcessRun run = testing::run_in_process(c.typed + "\n0\n");
     const std::string head = banner + prompt + c.echo + "\r\n";
     EXPECT_EQ(run.output.substr(0, head.size()), head) << ::testing::PrintToString(c.typed);
   }
@@ -188,14 +188,16 @@ TEST(Transcript, ControlBytes) {
 }
 
 TEST(Transcript, BreakStopWritesBreakStraightAfterThePrompt) {
-  expect_output("\x03", banner + prompt + "*Break*");
+  const Ending::Kind break_stop = Ending::Kind::break_stop;
+  expect_output("\x03", banner + prompt + "*Break*", break_stop);
   expect_output(
       "12\x03"
       "34\n",
-      banner + prompt + "*Break*");
-  expect_output("1234\x0b\x03", banner + prompt + "*Break*");
+      banner + prompt + "*Break*", break_stop);
+  expect_output("1234\x0b\x03", banner + prompt + "*Break*", break_stop);
   expect_output("10\n\x03",
-                banner + prompt + "10\r\n" + whole_number_block(10) + prompt + "*Break*");
+                banner + prompt + "10\r\n" + whole_number_block(10) + prompt + "*Break*",
+                break_stop);
 }
 
 TEST(Transcript, EndOfInput) {
@@ -231,6 +233,41 @@ TEST(Transcript, LongLines) {
   // Tab blanks are refused one by one too: from 250, five fit and the sixth does not.
   expect_output("7" + blanks(249) + "\t8\n0\n", banner + prompt + "\r\n7" + blanks(254) + "\r\n" +
                                                     whole_number_block(7) + prompt + "0\r\n");
+}
+
+// The built program, end to end: it writes exactly what the dialogue writes in-process, ends by
+// itself, and with status 0, whichever way the run ends.
+TEST(TranscriptOfTheProgram, WorkedExampleWithEveryLineEnd) {
+  for (const char* input : {"10\r\n255\r\n0\r\n", "10\n255\n0\n", "10\r255\r0\r"}) {
+    const testing::ProgramRun run = testing::run_program(program, input);
+    ASSERT_TRUE(run.exited) << "signal " << run.signal << (run.timed_out ? " (timed out)" : "");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, worked_example) << "input: " << ::testing::PrintToString(input);
+  }
+}
+
+TEST(TranscriptOfTheProgram, WritesWhatTheDialogueWritesInProcess) {
+  const std::vector<std::string> inputs = {
+      "12abc\r\n1,000\r\n1e400\n1.5%\n10.25\n-1\n0\n",  // refusals, then the normal end
+      "\n",
+      "12\x03",  // the break stop
+      "10\n\x03",
+      "",  // input past end of file
+      "10\r\n",
+      "3000000000\n0\n",                                         // overflow in the conversion
+      "1" + blanks(58) + "\n" + "1" + blanks(254) + "xyz\n0\n",  // the fit rule, the 255 limit
+      std::string("5\0"
+                  "12\n\x01"
+                  "5\n\t5\n0\n",
+                  13),  // control bytes
+  };
+  for (const std::string& input : inputs) {
+    const testing::ProgramRun run = testing::run_program(program, input);
+    ASSERT_TRUE(run.exited) << "signal " << run.signal << (run.timed_out ? " (timed out)" : "");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, testing::run_in_process(input).output)
+        << "input: " << ::testing::PrintToString(input);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// The dialogue run without a process, as the program runs it with standard input and output
+// redirected: the real main loop over a console that keeps the plain stream in memory.
+//
+// Everything the output holds comes from the program's own code: the banner, the prompt and the
+// result blocks from the dialogue, the fit rule and the line ends from the console's plain stream
+// (console/plain_text.hpp), and the stop messages from the console's (console/stop_messages.hpp).
+// Only the process is missing: where the program would end in the console's stop, the run
+// returns, and the stop's messages are written as the console writes them (redirected output has
+// no key wait).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "console/console.hpp"
+#include "console/plain_text.hpp"
+#include "console/screen_model.hpp"
+#include "console/stop_messages.hpp"
+#include "dialogue/detail/dialogue_console.hpp"
+#include "dialogue/detail/main_loop.hpp"
+
+namespace quarvel::dialogue::testing {
+
+class InProcessConsole final : public DialogueConsole {
+ public:
+  // `input`: the bytes of redirected standard input; they must outlive the console.
+  explicit InProcessConsole(std::string_view input) noexcept : input_(input) {}
+
+  bool keyboard_is_terminal() const override { return false; }
+  bool screen_shown() const override { return false; }
+  std::uint8_t erase_character() const override { return 127; }
+
+  // The screen model is still kept, as the console keeps it: the colours are checked there.
+  void clear() override { model_.clear(); }
+  void set_colours(std::optional<int> foreground, std::optional<int> background,
+                   std::optional<int> border, const std::source_location& where) override {
+    model_.set_colours(foreground, background, border, where);
+  }
+  void write_text(std::string_view text) override { stream_.write_text(text); }
+  void write_line(std::string_view text) override {
+    stream_.write_text(text);
+    stream_.line_end();
+  }
+  void end_entry_line(std::string_view line) override { write_line(line); }
+
+  void write_character(std::uint8_t c) override { model_.write_character(c); }
+  void cursor_left() override { model_.cursor_left(); }
+  void bell() override { ++bells_; }
+  void toggle_function_key_line() override { model_.toggle_function_key_line(); }
+  void show_entry_cursor(bool) override {}
+  void hide_cursor() override {}
+
+  console::InputEvent read_input() override {
+    if (next_ == input_.size()) return {console::InputEvent::Kind::end_of_input, 0};
+    return {console::InputEvent::Kind::byte, static_cast<std::uint8_t>(input_[next_++])};
+  }
+  std::optional<console::InputEvent> read_input_within(int) override { return read_input(); }
+  bool input_waiting() override { return true; }
+
+  // The messages of the stop the run ended with, as the console writes them onto the plain
+  // stream before it would end the process.
+  void stop(const Ending& ending) {
+    switch (ending.kind) {
+      case Ending::Kind::normal:
+        break;
+      case Ending::Kind::break_stop:
+        console::write_break_stop_message(*this);
+        break;
+      case Ending::Kind::error_stop:
+        console::write_error_stop_messages(*this, *ending.error);
+        break;
+    }
+  }
+
+  // For the stop messages: plain bytes, no fit rule.
+  void plain_text(std::string_view text) { stream_.write_plain(text); }
+  void plain_line_end() { stream_.line_end(); }
+
+  const std::string& output() const noexcept { return stream_.sink().bytes(); }
+  int bells() const noexcept { return bells_; }
+  // Bytes of the input the run has not read.
+  std::size_t unread() const noexcept { return input_.size() - next_; }
+
+ private:
+  std::string_view input_;
+  std::size_t next_ = 0;
+  console::ScreenModel model_;
+  console::PlainText<console::MemorySink> stream_;
+  int bells_ = 0;
+};
+
+struct InProcessRun {
+  std::string output;  // what standard output receives, the stop's messages included
+  Ending ending;
+  std::size_t unread = 0;
+};
+
+// The whole run of the program on these bytes as redirected input and output.
+inline InProcessRun run_in_process(std::string_view input) {
+  InProcessConsole console(input);
+  const Ending ending = run_dialogue(console);
+  console.stop(ending);
+  return InProcessRun{console.output(), ending, console.unread()};
+}
+
+}  // namespace quarvel::dialogue::testing
