@@ -4,10 +4,16 @@
 // model, and after every key the screen must show exactly the line, blanks after it, and the
 // cursor at its place.
 //
-// As redirected standard input of the built program: the same bytes drive the editor in-process
-// to find the lines the program must finish, and from those the exact output is built (the
-// prompt, the echo with the fit rule, the refusals, the result blocks, the stops); the program
-// must end by itself with status 0 and write exactly that.
+// As redirected standard input: the whole dialogue runs in-process, the program's own main loop
+// over the console's plain stream kept in memory, and its output is read back against what the
+// bytes say, worked out apart from it: the lines from the line editor fed one byte at a time, and
+// for each line the prompt, the echo (on a row of its own when it does not fit behind the
+// prompt), the refusal and its message, or the result block: every point in column 34 and the
+// labels behind the texts, binary digits that are the octal ones, and octal and hexadecimal
+// digits that stand for the exact value of the number's text modulo 2^32 to less than one unit
+// of their last place; or the Overflow stop where that value's whole part does not fit in 32
+// bits. The run must end as the bytes say, with the stop's messages.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,22 +22,25 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.hpp"
+#include "checking_code.hpp"
 #include "console/screen_model.hpp"
-#include "convert/convert.hpp"
 #include "dialogue/detail/entry_line.hpp"
 #include "dialogue/detail/key_decoder.hpp"
+#include "dialogue/detail/keys.hpp"
 #include "dialogue/detail/line_editor.hpp"
+#include "dialogue/detail/main_loop.hpp"
 #include "dialogue/detail/number_entry.hpp"
 #include "errors/run_time_error.hpp"
-#include "program_runner.hpp"
+#include "in_process_console.hpp"
+#include "numtext/numtext.hpp"
+#include "program_texts.hpp"
+#include "result_value.hpp"
 
 namespace {
 
 using namespace quarvel;
 using namespace quarvel::dialogue;
-
-constexpr std::string_view prompt = "Enter decimal number: ";
+using dialogue::testing::prompt;
 
 [[noreturn]] void fail(const char* what, const std::string& detail = {}) {
   std::fprintf(stderr, "%s\n%s\n", what, detail.c_str());
@@ -60,23 +69,30 @@ struct EntryPlace {
   std::size_t reached = 0;
 };
 
-EntryPlace begin_entry(console::ScreenModel& model) {
+QUARVEL_CHECKING_CODE EntryPlace begin_entry(console::ScreenModel& model) {
   model.write_text(prompt);
   return {model.cursor_row(), model.cursor_column(), model.scroll_count()};
 }
 
-void check_screen(const console::ScreenModel& model, EntryPlace& place, const LineEditor& editor,
-                  bool finished) {
+QUARVEL_CHECKING_CODE void check_screen(const console::ScreenModel& model, EntryPlace& place,
+                                        const LineEditor& editor, bool finished) {
   const std::string& line = editor.line();
   place.reached = std::max(place.reached, line.size());
   const int start_row = place.row - static_cast<int>(model.scroll_count() - place.scrolls);
-  for (std::size_t i = 0; i < place.reached; ++i) {
+  // Row by row: the cells of a row lie side by side.
+  for (std::size_t i = 0; i < place.reached;) {
     const int offset = place.column - 1 + static_cast<int>(i);
-    const int row = start_row + offset / 80;
-    if (row < 1) continue;  // scrolled away
-    const std::uint8_t shown = model.cell(row, offset % 80 + 1).character;
-    const auto expected = static_cast<std::uint8_t>(i < line.size() ? line[i] : ' ');
-    if (shown != expected) fail("the screen does not show the line", line);
+    const int row = start_row + offset / 80, column = offset % 80 + 1;
+    const std::size_t in_row = std::min(place.reached - i, static_cast<std::size_t>(81 - column));
+    if (row >= 1) {  // else scrolled away
+      const console::Cell* cells = &model.cell(row, column);
+      for (std::size_t k = 0; k < in_row; ++k, ++i) {
+        const auto expected = static_cast<std::uint8_t>(i < line.size() ? line[i] : ' ');
+        if (cells[k].character != expected) fail("the screen does not show the line", line);
+      }
+    } else {
+      i += in_row;
+    }
   }
   const std::size_t at = finished ? line.size() : editor.cursor();
   const int offset = place.column - 1 + static_cast<int>(at);
@@ -86,173 +102,278 @@ void check_screen(const console::ScreenModel& model, EntryPlace& place, const Li
   if (!here && !pending) fail("the screen cursor is not at the cursor", line);
 }
 
-void run_keyboard(const std::uint8_t* data, std::size_t size) {
-  console::ScreenModel model;
-  ModelScreen screen(model);
-  KeyDecoder decoder;
-  std::optional<LineEditor> editor(std::in_place, screen, true);
-  EntryPlace place = begin_entry(model);
-  const auto act = [&](Key key, bool more_waiting) {
-    const EditResult result = editor->press(key, more_waiting);
-    check_screen(model, place, *editor, result == EditResult::finished);
-    if (editor->line().size() > LineEditor::max_length) fail("line too long");
+class KeyboardRun {
+ public:
+  QUARVEL_CHECKING_CODE KeyboardRun() : editor_(std::in_place, screen_, true) {}
+
+  // Acts on one key and checks the screen after it; a finished or broken entry starts the next.
+  QUARVEL_CHECKING_CODE void act(Key key, bool more_waiting) {
+    const EditResult result = editor_->press(key, more_waiting);
+    check_screen(model_, place_, *editor_, result == EditResult::finished);
+    if (editor_->line().size() > LineEditor::max_length) fail("line too long");
     if (result == EditResult::editing) return;
-    if (result == EditResult::finished) (void)read_entry_line(editor->line());
-    model.line_end();
-    editor.emplace(screen, true);
-    place = begin_entry(model);
-  };
+    if (result == EditResult::finished) (void)read_entry_line(editor_->line());
+    model_.line_end();
+    editor_.emplace(screen_, true);
+    place_ = begin_entry(model_);
+  }
+
+ private:
+  console::ScreenModel model_;
+  ModelScreen screen_{model_};
+  std::optional<LineEditor> editor_;
+  EntryPlace place_ = begin_entry(model_);
+};
+
+QUARVEL_CHECKING_CODE void run_keyboard(const std::uint8_t* data, std::size_t size) {
+  KeyDecoder decoder;
+  KeyboardRun run;
   for (std::size_t i = 0; i < size; ++i) {
     const DecodedKeys keys = decoder.feed(data[i]);
-    for (std::size_t k = 0; k < keys.count; ++k)
-      act(keys.keys[k], i + 1 < size || k + 1 < keys.count);
+    for (std::size_t k = 0; k < keys.count; ++k) {
+      run.act(keys.keys[k], i + 1 < size || k + 1 < keys.count);
+    }
     // A byte 0xFF right after an open sequence stands for the wait running out.
     if (decoder.pending() && i + 1 < size && data[i + 1] == 0xFF) {
-      for (const Key key : decoder.wait_ran_out()) act(key, true);
+      for (const Key key : decoder.wait_ran_out()) run.act(key, true);
       ++i;
     }
   }
-  for (const Key key : decoder.wait_ran_out()) act(key, false);
+  for (const Key key : decoder.wait_ran_out()) run.act(key, false);
 }
 
-// The plain stream with its fit rule, for the expected output.
-struct Stream {
-  std::string out;
-  std::size_t column = 1;
-  void text(std::string_view t) {
-    if (column != 1 && t.size() > 80 - (column - 1)) line_end();
-    out += t;
-    column += t.size();
-  }
-  void line(std::string_view t) {
-    text(t);
-    line_end();
-  }
-  void line_end() {
-    out += "\r\n";
-    column = 1;
-  }
-  void error_stop(int number) {
-    line_end();
-    out += console::error_message(number);
-    out += " in module QUARVEL  at address ????:????\r\n";
-  }
+// ---- Redirected input ----
+
+// How an entry ended, as the line editor fed one byte at a time makes of the bytes.
+struct Entry {
+  enum class End { line, break_key, end_of_input } end = End::line;
+  std::string line;  // for End::line
 };
 
-std::string expected_output(const std::uint8_t* data, std::size_t size,
-                            const convert::DigitTables& tables) {
-  struct NoScreen final : EditorScreen {
-    void write_character(std::uint8_t) override {}
-    void cursor_left() override {}
-    void bell() override {}
-    void toggle_function_key_line() override {}
-    void show_entry_cursor(bool) override {}
-    void hide_cursor() override {}
-  } screen;
-  Stream s;
-  s.line("This program converts decimal numbers (base 10) into OCTAL, HEXIDECIMAL");
-  s.line("   and BINARY numbers.  Maximum value is 2,147,483,647.");
-  s.line("");
-  s.line("   Version 1.02  -  dated 7-27-1993");
-  s.line("");
-  s.line("");
-  std::uint8_t previous = 0;
-  std::size_t i = 0;
+class EntryReader {
+ public:
+  EntryReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+  QUARVEL_CHECKING_CODE Entry next() {
+    struct NoScreen final : EditorScreen {
+      void write_character(std::uint8_t) override {}
+      void cursor_left() override {}
+      void bell() override {}
+      void toggle_function_key_line() override {}
+      void show_entry_cursor(bool) override {}
+      void hide_cursor() override {}
+    } screen;
+    LineEditor editor(screen, false, false);
+    for (EditResult result = EditResult::editing; i_ < size_;) {
+      result = editor.press(redirected_key(data_[i_], previous_), true);
+      previous_ = data_[i_++];
+      if (result == EditResult::finished) return {Entry::End::line, editor.line()};
+      if (result == EditResult::break_requested) return {Entry::End::break_key, {}};
+    }
+    return {Entry::End::end_of_input, {}};
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t i_ = 0;
+  std::uint8_t previous_ = 0;
+};
+
+// The output, read from the front.
+class OutputReader {
+ public:
+  explicit OutputReader(std::string_view output) : output_(output) {}
+
+  QUARVEL_CHECKING_CODE bool take(std::string_view expected) {
+    if (!output_.substr(at_).starts_with(expected)) return false;
+    at_ += expected.size();
+    return true;
+  }
+  QUARVEL_CHECKING_CODE void expect(std::string_view expected, const char* what) {
+    if (!take(expected)) fail(what, context(expected));
+  }
+  // The rest of the row, up to its CR LF, which is taken as well.
+  QUARVEL_CHECKING_CODE std::string_view row(const char* what) {
+    const std::size_t end = output_.find("\r\n", at_);
+    if (end == std::string_view::npos) fail(what, context({}));
+    const std::string_view text = output_.substr(at_, end - at_);
+    at_ = end + 2;
+    return text;
+  }
+  bool at_end() const noexcept { return at_ == output_.size(); }
+  QUARVEL_CHECKING_CODE std::string context(std::string_view expected) const {
+    const std::size_t from = at_ > 80 ? at_ - 80 : 0;
+    return "at byte " + std::to_string(at_) + "\n--- output:\n" +
+           std::string(output_.substr(from, 240)) + "\n--- expected here:\n" +
+           std::string(expected);
+  }
+
+ private:
+  std::string_view output_;
+  std::size_t at_ = 0;
+};
+
+constexpr std::string_view crlf = "\r\n";
+
+QUARVEL_CHECKING_CODE std::string_view message_of(int error_number) {
+  switch (error_number) {
+    case error::overflow:
+      return "Overflow";
+    case error::type_mismatch:
+      return "Type mismatch";
+    case error::input_past_end_of_file:
+      return "Input past end of file";
+    default:
+      fail("an error this program never raises", std::to_string(error_number));
+  }
+}
+
+QUARVEL_CHECKING_CODE std::string hex4(unsigned value) {
+  char text[5];
+  std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
+  return text;
+}
+
+QUARVEL_CHECKING_CODE void expect_error_stop(OutputReader& out, const Ending& ending, int number) {
+  if (ending.kind != Ending::Kind::error_stop || !ending.error) fail("not an error stop");
+  if (ending.error->number() != number) {
+    fail("the error stop has another number", std::to_string(ending.error->number()));
+  }
+  const FailingPlace place = ending.error->place();
+  out.expect(crlf, "the error stop begins with a line end");
+  out.expect(message_of(number), "the error stop's message");
+  out.expect(" in module QUARVEL  at address " + hex4(place.segment) + ":" + hex4(place.offset),
+             "the error stop's module and place");
+  out.expect(crlf, "the error stop ends with a line end");
+}
+
+// A result line: blanks up to the point in column 34, the result text, and its label, which goes
+// onto a row of its own when it does not fit behind the text in 80 columns. Returns the text.
+QUARVEL_CHECKING_CODE std::string_view expect_result_line(OutputReader& out,
+                                                          std::string_view label) {
+  const std::string_view row = out.row("a result line");
+  const std::size_t blanks = row.find_first_not_of(' ');
+  if (blanks == 0 || blanks == std::string_view::npos) fail("no blanks before the result text");
+  std::string_view text = row.substr(blanks);
+  text = text.substr(0, text.find(' '));
+  if (text.find('.') == std::string_view::npos || blanks + text.find('.') != 33) {
+    fail("the point is not in column 34", std::string(row));
+  }
+  const std::string_view rest = row.substr(blanks + text.size());
+  if (rest.empty() && row.size() + label.size() > 80) {
+    if (out.row("the label's row") != label) fail("the label's row is not the label");
+  } else if (rest != label) {
+    fail("the label does not follow the result text", std::string(row));
+  }
+  return text;
+}
+
+// The binary text is the octal one with three binary digits for each octal digit, the point where
+// it stands, then at most two leading zeros removed.
+QUARVEL_CHECKING_CODE void expect_binary_of_octal(std::string_view octal, std::string_view binary) {
+  std::string triplets;
+  for (const char c : octal) {
+    if (c == '.') {
+      triplets += '.';
+    } else if (c >= '0' && c <= '7') {
+      for (int bit = 2; bit >= 0; --bit) triplets += ((c - '0') >> bit & 1) != 0 ? '1' : '0';
+    } else {
+      fail("an octal result text holds a character that is not an octal digit", std::string(octal));
+    }
+  }
+  const std::size_t zeros = std::min<std::size_t>(2, triplets.find_first_not_of('0'));
+  if (binary != std::string_view(triplets).substr(zeros)) {
+    fail("the binary digits are not the octal ones", std::string(binary));
+  }
+}
+
+// The text stands for the number text's exact value modulo 2^32, cut after eleven places: at most
+// one unit of the last place below it, up to the passes' rounding, which stays below 2^-49.
+QUARVEL_CHECKING_CODE void expect_digits_of(const dialogue::testing::ExactText& exact,
+                                            std::string_view text, int bits_per_digit) {
+  using dialogue::testing::int128;
+  const int128 rounding = int128{1} << 15;
+  const auto shown = dialogue::testing::result_text_value(text, bits_per_digit);
+  if (!shown) fail("a result text of whole digits, a point and eleven places", std::string(text));
+  const int128 unit = int128{1} << (64 - 11 * bits_per_digit);
+  const int128 below = dialogue::testing::shortfall(exact.modulo_2_32(), *shown);
+  if (below < -rounding || below >= unit + rounding) {
+    fail("the digits do not stand for the number", std::string(text));
+  }
+}
+
+QUARVEL_CHECKING_CODE void expect_result_block(OutputReader& out,
+                                               const dialogue::testing::ExactText& exact) {
+  out.expect(crlf, "the empty row before the result lines");
+  const std::string_view octal = expect_result_line(out, " octal");
+  const std::string_view hexadecimal = expect_result_line(out, " hexidecimal");
+  const std::string_view binary = expect_result_line(out, " binary");
+  out.expect(dialogue::testing::ruler + "\r\n\r\n\r\n", "the ruler and two empty rows");
+  expect_digits_of(exact, octal, 3);
+  expect_digits_of(exact, hexadecimal, 4);
+  expect_binary_of_octal(octal, binary);
+}
+
+QUARVEL_CHECKING_CODE void run_redirected(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const dialogue::testing::InProcessRun run = dialogue::testing::run_in_process(input);
+  OutputReader out(run.output);
+  for (const std::string& row : dialogue::testing::banner_rows) {
+    out.expect(row, "the banner");
+    out.expect(crlf, "the banner's line ends");
+  }
+  EntryReader entries(data, size);
   for (;;) {
-    s.text(prompt);
-    LineEditor editor(screen, false);
-    EditResult result = EditResult::editing;
-    while (result == EditResult::editing && i < size) {
-      result = editor.press(redirected_key(data[i], previous), true);
-      previous = data[i++];
+    out.expect(prompt, "the prompt");
+    const Entry entry = entries.next();
+    if (entry.end == Entry::End::end_of_input) {
+      expect_error_stop(out, run.ending, error::input_past_end_of_file);
+      break;
     }
-    if (result == EditResult::editing) {
-      s.error_stop(error::input_past_end_of_file);
-      return s.out;
+    if (entry.end == Entry::End::break_key) {
+      out.expect("*Break*", "the break stop's message straight after the prompt");
+      if (run.ending.kind != Ending::Kind::break_stop) fail("not a break stop");
+      break;
     }
-    if (result == EditResult::break_requested) {
-      s.out += "*Break*";
-      return s.out;
-    }
-    s.line(editor.line());
-    const LineReading reading = read_entry_line(editor.line());
+    // The echo starts on a row of its own when it does not fit into the rest of the prompt's row.
+    if (prompt.size() + entry.line.size() > 80) out.expect(crlf, "a line end before the echo");
+    out.expect(entry.line, "the echo");
+    out.expect(crlf, "the echo's line end");
+    const LineReading reading = read_entry_line(entry.line);
     if (!reading.accepted) {
+      out.expect(crlf, "a line end after a refused line");
       if (reading.error != 0) {
-        s.line("");
-        s.text(console::error_message(reading.error));
+        out.expect(message_of(reading.error), "the message of the refused line's error");
+        out.expect(crlf, "the line end after the message");
       }
-      s.line("");
-      s.line("Redo from start");
+      out.expect("Redo from start\r\n", "the refusal");
       continue;
     }
-    if (reading.value == 0) return s.out;
-    convert::RadixResult r;
-    try {
-      r = convert::convert_number(reading.value, tables);
-    } catch (const RunTimeError& e) {
-      s.error_stop(e.number());
-      return s.out;
+    if (reading.value == 0) {
+      if (run.ending.kind != Ending::Kind::normal) fail("zero is not the normal end");
+      break;
     }
-    s.line("");
-    const auto result_line = [&s](const std::string& text, int whole, std::string_view label) {
-      s.text(std::string(static_cast<std::size_t>(33 - whole), ' ') + text);
-      s.line(label);
-    };
-    result_line(r.octal, r.octal_whole_length, " octal");
-    result_line(r.hexadecimal, r.hexadecimal_whole_length, " hexidecimal");
-    result_line(r.binary, r.binary_whole_length, " binary");
-    s.line(" |   |   |   |   |   |   |   |   .   |   |   |   |   |   |   |   |");
-    s.line("");
-    s.line("");
-  }
-}
-
-bool is_hex_place(std::string_view t) {
-  if (t.size() != 9 || t[4] != ':') return false;
-  for (std::size_t i = 0; i < 9; ++i) {
-    if (i == 4) continue;
-    const char c = t[i];
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
-  }
-  return true;
-}
-
-void run_program_on(const std::uint8_t* data, std::size_t size) {
-  static const convert::DigitTables tables = convert::make_digit_tables();
-  const std::string input(reinterpret_cast<const char*>(data), size);
-  const dialogue::testing::ProgramRun run =
-      dialogue::testing::run_program(QUARVEL_PROGRAM, input, 10000);
-  if (run.timed_out) fail("the program hangs");
-  if (!run.exited) fail("the program died by a signal", std::to_string(run.signal));
-  if (run.exit_status != 0) fail("exit status not 0", std::to_string(run.exit_status));
-  std::string output = run.output;
-  const std::string expected = expected_output(data, size, tables);
-  // An error stop ends the output with its failing place, which only has a fixed form.
-  const std::string_view place_end = "????:????\r\n";
-  if (expected.size() == output.size() && expected.ends_with(place_end)) {
-    const std::size_t at = output.size() - place_end.size();
-    if (!is_hex_place(std::string_view(output).substr(at, 9))) {
-      fail("failing place is not four-colon-four hex digits", output.substr(at));
+    const std::string text = numtext::number_to_text(reading.value);
+    const auto exact = dialogue::testing::exact_value(text);
+    if (!exact) fail("a number text of an unknown form", text);
+    if (!exact->whole_part_fits_32_bits()) {
+      expect_error_stop(out, run.ending, error::overflow);
+      break;
     }
-    output.replace(at, 9, "????:????");
+    expect_result_block(out, *exact);
   }
-  if (output != expected) {
-    std::size_t d = 0;
-    while (d < output.size() && d < expected.size() && output[d] == expected[d]) ++d;
-    const std::size_t from = d > 80 ? d - 80 : 0;
-    fail("the output differs from the expected",
-         "at byte " + std::to_string(d) + "\n--- got:\n" + output.substr(from, 200) +
-             "\n--- expected:\n" + expected.substr(from, 200));
-  }
+  if (!out.at_end()) fail("more output after the end", out.context({}));
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+QUARVEL_CHECKING_CODE extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                                            std::size_t size) {
   if (size > 4096) return 0;
   try {
     run_keyboard(data, size);
-    run_program_on(data, size);
+    run_redirected(data, size);
   } catch (const RunTimeError& e) {
     fail("a run-time error escaped", std::to_string(e.number()));
   }
