@@ -164,6 +164,16 @@ struct Console::Parts {
     terminal.keep_up(model);
   }
 
+  void screen_text_after_blanks(std::size_t blanks, std::string_view text) {
+    // A terminal in line mode takes a long text in a few rows at a time, as screen_text gives it.
+    if (terminal.line_mode() && blanks + text.size() > rows_at_once * screen_columns) {
+      screen_text(std::string(blanks, ' ').append(text));
+      return;
+    }
+    model.write_text_after_blanks(blanks, text);
+    terminal.keep_up(model);
+  }
+
   // ---- Signals ----
 
   // A write waited for its reader and a signal came: the ones that end the run act at once; the
@@ -368,6 +378,15 @@ void Console::write_line(std::string_view text) {
     p.stream_written(p.stream.line_end());
   } else {
     p.screen_line_end();
+  }
+}
+
+void Console::write_text_after_blanks(std::size_t blanks, std::string_view text) {
+  Parts& p = *parts_;
+  if (p.stream_output()) {
+    p.stream_written(p.stream.write_text_after_blanks(blanks, text));
+  } else {
+    p.screen_text_after_blanks(blanks, text);
   }
 }
 

@@ -4,6 +4,7 @@
 // standard output goes through here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -81,6 +82,9 @@ class Console {
                    const std::source_location& where = std::source_location::current());
   void write_text(std::string_view text);  // fit rule first
   void write_line(std::string_view text);  // write_text, then a line end
+  // The text of `blanks` blanks joined with `text`, written as write_text writes the join (the
+  // fit rule on the joined length), with no joined text made.
+  void write_text_after_blanks(std::size_t blanks, std::string_view text);
 
   // ---- For the line editor: always on the screen, never in the plain stream ----
   void write_character(std::uint8_t c);  // codes 32 to 255 and the kept control codes

@@ -18,8 +18,9 @@ namespace quarvel::console {
 
 inline constexpr std::string_view plain_line_end_bytes = "\r\n";
 
-// Sink has bool put(std::string_view): it holds the bytes and returns false when a signal stopped
-// it with bytes still held (the console then flushes and acts on the signal).
+// Sink has bool put(std::string_view) and bool put_blanks(std::size_t count): each holds the bytes
+// and returns false when a signal stopped it with bytes still held (the console then flushes and
+// acts on the signal).
 template <class Sink>
 class PlainText {
  public:
@@ -36,6 +37,16 @@ class PlainText {
     // nothing.
     bool done = true;
     if (needs_line_end_before(column_, text.size())) done = line_end();
+    return write_plain(text) && done;
+  }
+
+  // The text of `blanks` blanks joined with `text`, as write_text writes the join (the fit rule on
+  // the joined length), with no joined text made.
+  bool write_text_after_blanks(std::size_t blanks, std::string_view text) {
+    bool done = true;
+    if (needs_line_end_before(column_, blanks + text.size())) done = line_end();
+    advance(blanks);
+    done = sink_.put_blanks(blanks) && done;
     return write_plain(text) && done;
   }
 
@@ -69,6 +80,10 @@ class MemorySink {
  public:
   bool put(std::string_view bytes) {
     bytes_ += bytes;
+    return true;
+  }
+  bool put_blanks(std::size_t count) {
+    bytes_.append(count, ' ');
     return true;
   }
   const std::string& bytes() const noexcept { return bytes_; }

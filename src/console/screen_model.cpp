@@ -57,6 +57,12 @@ void ScreenModel::write_text(std::string_view text) {
   for (const char c : text) write_character(static_cast<std::uint8_t>(c));
 }
 
+void ScreenModel::write_text_after_blanks(std::size_t blanks, std::string_view text) {
+  if (needs_line_end_before(cursor_column_, blanks + text.size())) line_end();
+  for (std::size_t i = 0; i < blanks; ++i) write_character(' ');
+  for (const char c : text) write_character(static_cast<std::uint8_t>(c));
+}
+
 void ScreenModel::write_line(std::string_view text) {
   write_text(text);
   line_end();

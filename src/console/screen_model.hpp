@@ -41,6 +41,8 @@ class ScreenModel {
   // Fit rule first, then character by character, wrapping and scrolling.
   void write_text(std::string_view text);
   void write_line(std::string_view text);
+  // The text of `blanks` blanks joined with `text`, written as write_text writes the join.
+  void write_text_after_blanks(std::size_t blanks, std::string_view text);
   // Stores any code as it is (the renderer shows control codes as their PC symbols); from
   // column 81 a line end comes first. No fit rule.
   void write_character(std::uint8_t c);

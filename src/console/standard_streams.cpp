@@ -20,6 +20,11 @@ void StandardStreams::write_line(std::string_view text) {
   output_->put_line_end();
 }
 
+void StandardStreams::write_text_after_blanks(std::size_t blanks, std::string_view text) {
+  output_->put_blanks(blanks);
+  output_->put(text);
+}
+
 void StandardStreams::error_line(std::string_view message) {
   flush();
   std::string line = "quarvel: ";

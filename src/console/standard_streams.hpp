@@ -9,6 +9,7 @@
 // is never turned into success.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -28,6 +29,8 @@ class StandardStreams {
   // Standard output, buffered: nothing goes out before flush() or a full buffer.
   void write_text(std::string_view text);
   void write_line(std::string_view text);  // the text, then LF
+  // `blanks` blanks, then the text.
+  void write_text_after_blanks(std::size_t blanks, std::string_view text);
 
   // "quarvel: ", the message and LF on standard error, unbuffered; a message of two lines (an
   // error and a hint) has one LF inside. What standard output holds goes out first, so that the

@@ -100,6 +100,27 @@ TEST(WriteText, LongTextFromMidRowStartsAtColumnOneAndWraps) {
   EXPECT_EQ(m.cursor_column(), 21);
 }
 
+// Blanks and a text written as one: cell for cell and cursor for cursor what write_text makes of
+// the joined text, the fit rule on the joined length included.
+TEST(WriteTextAfterBlanks, IsWriteTextOfTheJoinedText) {
+  for (const int column : {1, 2, 47, 71, 75, 80, 81}) {
+    for (const std::size_t blanks : std::vector<std::size_t>{0, 1, 5, 33, 90}) {
+      for (const std::size_t length : std::vector<std::size_t>{0, 1, 4, 9, 41, 74, 100}) {
+        const std::string text(length, 'x');
+        ScreenModel joined = at_column(column), after_blanks = at_column(column);
+        joined.write_text(std::string(blanks, ' ') + text);
+        after_blanks.write_text_after_blanks(blanks, text);
+        for (int row = 1; row <= screen_rows; ++row) {
+          ASSERT_EQ(row_text(after_blanks, row), row_text(joined, row))
+              << "column " << column << ", " << blanks << " blanks, length " << length;
+        }
+        EXPECT_EQ(after_blanks.cursor_row(), joined.cursor_row());
+        EXPECT_EQ(after_blanks.cursor_column(), joined.cursor_column());
+      }
+    }
+  }
+}
+
 TEST(WriteLine, EmptyTextMovesToTheNextRowAndChangesNoCell) {
   ScreenModel m = at_column(10);
   const std::string before = row_text(m, 1);

@@ -59,6 +59,13 @@ TEST(StreamWriter, HoldsBytesUntilAFlushOrAFullBuffer) {
   EXPECT_EQ(pipe.take(), "");
   EXPECT_TRUE(out.put("f"));
   EXPECT_EQ(pipe.take(), "0123456789abcdef") << "written out once 16 bytes are held";
+  // Blanks are held the same way.
+  EXPECT_TRUE(out.put_blanks(15));
+  EXPECT_EQ(pipe.take(), "");
+  EXPECT_TRUE(out.put_blanks(2));
+  EXPECT_EQ(pipe.take(), std::string(17, ' '));
+  EXPECT_TRUE(out.put_blanks(0));
+  EXPECT_TRUE(out.empty());
 }
 
 TEST(StreamWriter, TheLineEndIsItsOwn) {

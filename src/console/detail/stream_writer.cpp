@@ -30,6 +30,11 @@ bool StreamWriter::put(std::string_view bytes) {
   return held_.size() < flush_size_ || flush();
 }
 
+bool StreamWriter::put_blanks(std::size_t count) {
+  held_.append(count, ' ');
+  return held_.size() < flush_size_ || flush();
+}
+
 bool StreamWriter::flush() {
   if (held_.empty()) return true;
   std::string_view rest = held_;

@@ -44,6 +44,7 @@ class StreamWriter {
 
   // Hold bytes; once flush_size or more are held they are written out, as flush.
   bool put(std::string_view bytes);
+  bool put_blanks(std::size_t count);
   bool put_line_end() { return put(line_end_); }
 
   // Writes out everything held: true when it is written (or dropped at the give-up time), false
