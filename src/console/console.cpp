@@ -457,6 +457,18 @@ bool Console::input_waiting() {
 
 void Console::discard_typed_ahead() { parts_->input.discard_typed_ahead(); }
 
+std::string_view Console::bytes_ready() {
+  Parts& p = *parts_;
+  p.act_on_signals();
+  if (!p.input.event_ready()) {
+    p.flush();
+    p.wait_for_event(Deadline::never());
+  }
+  return p.input.bytes_ready();
+}
+
+void Console::take_bytes(std::size_t count) { parts_->input.take_bytes(count); }
+
 void Console::end_normally() { parts_->stop_and_exit(); }
 void Console::error_stop(const RunTimeError& error) { parts_->error_stop(error); }
 void Console::break_stop() { parts_->break_stop(); }

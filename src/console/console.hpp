@@ -107,6 +107,14 @@ class Console {
   // An event can be had without waiting.
   bool input_waiting();
   void discard_typed_ahead();
+  // The bytes read and not handed out yet, for taking a redirected line whole: they are the next
+  // byte events, in order. When there are none it waits as read_input does (output is flushed
+  // first). Empty when the next event is not a byte: a break that arrived as a signal, or the
+  // end of the input. They stay where they are until a later read or wait.
+  std::string_view bytes_ready();
+  // Hands out the first `count` of them, as that many read_input calls would. Requires count
+  // to be at most the size of bytes_ready().
+  void take_bytes(std::size_t count);
 
   // ---- The three stops; each restores the terminal and exits with status 0 ----
   [[noreturn]] void end_normally();

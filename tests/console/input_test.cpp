@@ -129,6 +129,36 @@ TEST_F(RedirectedInput, TerminatingSignalsEndTheProgramByThatSignal) {
   }
 }
 
+// What a redirected line is taken whole from: the bytes already read, which are the next byte
+// events; when none are left it waits for more, and it is empty at the end.
+TEST_F(RedirectedInput, BytesReadyAreTheNextByteEvents) {
+  send("12\r\n3");
+  Console c(devices());
+  EXPECT_EQ(c.bytes_ready(), "12\r\n3");
+  c.take_bytes(3);
+  EXPECT_EQ(c.bytes_ready(), "\n3");
+  EXPECT_EQ(c.read_input().byte, '\n');
+  c.take_bytes(1);
+  send("45");
+  EXPECT_EQ(c.bytes_ready(), "45");
+  EXPECT_EQ(c.read_input().byte, '4');
+  close_writer();
+  EXPECT_EQ(c.bytes_ready(), "5");
+  c.take_bytes(1);
+  EXPECT_EQ(c.bytes_ready(), "");
+  EXPECT_EQ(c.read_input().kind, Kind::end_of_input);
+}
+
+TEST_F(RedirectedInput, ABreakComesBeforeTheBytesReady) {
+  send("12");
+  Console c(devices());
+  EXPECT_EQ(c.read_input().byte, '1');
+  ASSERT_EQ(::raise(SIGINT), 0);
+  EXPECT_EQ(c.bytes_ready(), "");
+  EXPECT_EQ(c.read_input().kind, Kind::break_request);
+  EXPECT_EQ(c.bytes_ready(), "2");
+}
+
 TEST_F(RedirectedInput, DiscardingTypedAheadLeavesRedirectedInputAlone) {
   send("ab");
   Console c(devices());

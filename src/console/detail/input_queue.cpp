@@ -103,6 +103,11 @@ InputEvent InputQueue::next_event() noexcept {
   return {InputEvent::Kind::end_of_input, 0};
 }
 
+std::string_view InputQueue::bytes_ready() const noexcept {
+  if (break_pending_) return {};
+  return {reinterpret_cast<const char*>(bytes_.data()) + next_, bytes_.size() - next_};
+}
+
 bool InputQueue::read_some() {
   if (next_ >= bytes_.size()) {
     bytes_.clear();

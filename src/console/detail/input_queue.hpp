@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "console/console.hpp"
@@ -61,6 +62,10 @@ class InputQueue {
   // The next of those: a break first, then the bytes in order, then the end for ever. Requires
   // event_ready().
   InputEvent next_event() noexcept;
+  // The bytes among those events, up to the first other one: none while a break is pending.
+  std::string_view bytes_ready() const noexcept;
+  // Hands out the first `count` of them; requires count <= bytes_ready().size().
+  void take_bytes(std::size_t count) noexcept { next_ += count; }
 
   enum class Waited { progress, timed_out, lost };
   // Waits once until the input or a signal comes (or the deadline), and reads what came.
