@@ -45,6 +45,9 @@ class InProcessConsole final : public DialogueConsole {
     stream_.write_text(text);
     stream_.line_end();
   }
+  void write_text_after_blanks(std::size_t blanks, std::string_view text) override {
+    stream_.write_text_after_blanks(blanks, text);
+  }
   void end_entry_line(std::string_view line) override { write_line(line); }
 
   void write_character(std::uint8_t c) override { model_.write_character(c); }

@@ -7,6 +7,7 @@
 // program's entry hands that to the console's stop.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <source_location>
@@ -34,6 +35,8 @@ class DialogueConsole : public EditorScreen {
                            const std::source_location& where = std::source_location::current()) = 0;
   virtual void write_text(std::string_view text) = 0;  // fit rule first
   virtual void write_line(std::string_view text) = 0;  // write_text, then a line end
+  // The text of `blanks` blanks joined with `text`, written as write_text writes the join.
+  virtual void write_text_after_blanks(std::size_t blanks, std::string_view text) = 0;
   // Ends the edited entry: on a screen a line end; with the output redirected, the entry line
   // behind the prompt with its line end (and a line end on the keyboard's screen).
   virtual void end_entry_line(std::string_view line) = 0;

@@ -3,11 +3,12 @@
 // line on standard output, so both show the same block.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <string_view>
 
 #include "convert/convert.hpp"
 #include "convert/text_ops.hpp"
+#include "errors/run_time_error.hpp"
 
 namespace quarvel::dialogue {
 
@@ -18,13 +19,20 @@ inline constexpr std::string_view ruler =
 // The last whole digit of every result line stands in this column, the point after it.
 inline constexpr int alignment_column = 33;
 
-// Lines has write_text (no line end) and write_line (the text, then a line end). The label goes
-// out on its own, so that the fit rule of the screen meets it as a text of its own.
+// Lines has write_text_after_blanks (the text of n blanks joined with a text, no line end) and
+// write_line (the text, then a line end). The blanks and the result text go out as one text,
+// under the fit rule on their joined length, without the joined text being made; the label goes
+// out on its own, so that the fit rule meets it as a text of its own.
 template <class Lines>
 void write_result_line(Lines& out, std::string_view text, int whole_length,
                        std::string_view label) {
-  out.write_text(convert::join(
-      convert::blank_text(static_cast<std::int16_t>(alignment_column - whole_length)), text));
+  // The blank text and the join of the blanks raise 5 for a negative count or a joined text
+  // beyond the longest; neither happens with whole parts of at most 32 digits.
+  const int blanks = alignment_column - whole_length;
+  if (blanks < 0 || text.size() > static_cast<std::size_t>(convert::max_text_length - blanks)) {
+    raise(error::illegal_function_call);
+  }
+  out.write_text_after_blanks(static_cast<std::size_t>(blanks), text);
   out.write_line(label);
 }
 

@@ -2,6 +2,7 @@
 // each operation passed on as it is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <source_location>
@@ -28,6 +29,9 @@ class SystemConsole final : public DialogueConsole {
   }
   void write_text(std::string_view text) override { console_.write_text(text); }
   void write_line(std::string_view text) override { console_.write_line(text); }
+  void write_text_after_blanks(std::size_t blanks, std::string_view text) override {
+    console_.write_text_after_blanks(blanks, text);
+  }
   void end_entry_line(std::string_view line) override { console_.end_entry_line(line); }
 
   void write_character(std::uint8_t c) override { console_.write_character(c); }
