@@ -7,7 +7,6 @@
 #include "console/console.hpp"
 #include "convert/convert.hpp"
 #include "dialogue/detail/dialogue_console.hpp"
-#include "dialogue/detail/line_editor.hpp"
 #include "dialogue/detail/number_entry.hpp"
 #include "dialogue/detail/result_block.hpp"
 #include "dialogue/detail/system_console.hpp"
@@ -37,14 +36,10 @@ Ending run(DialogueConsole& console) {
   console.clear();
   for (const std::string_view line : banner) console.write_line(line);
 
-  const bool from_keyboard = console.keyboard_is_terminal();
-  KeyboardKeys keyboard(console);
-  RedirectedKeys redirected(console);
-  KeySource& keys = from_keyboard ? static_cast<KeySource&>(keyboard) : redirected;
-
+  NumberEntry entry(console);
   for (;;) {
     console.set_colours(prompt_foreground, prompt_background);
-    const EnteredNumber entered = read_number(console, keys, from_keyboard, prompt);
+    const EnteredNumber entered = entry.read_number(prompt);
     if (entered.break_requested) return Ending{Ending::Kind::break_stop, {}};
     if (entered.value == 0) return Ending{Ending::Kind::normal, {}};  // -0 as well
     const convert::RadixResult result = convert::convert_number(entered.value, tables);

@@ -82,23 +82,47 @@ Key RedirectedKeys::next_key() {
   return redirected_key(event.byte, previous);
 }
 
-EnteredNumber read_number(DialogueConsole& console, KeySource& keys, bool typed_ahead,
-                          std::string_view prompt) {
+std::optional<WholeLine> RedirectedKeys::whole_line() {
+  return dialogue::whole_line(console_.bytes_ready(), previous_);
+}
+
+void RedirectedKeys::take(const WholeLine& line) {
+  console_.take_bytes(line.length);
+  previous_ = line.last;
+}
+
+NumberEntry::NumberEntry(DialogueConsole& console) noexcept
+    : console_(console),
+      from_keyboard_(console.keyboard_is_terminal()),
+      lines_whole_(!from_keyboard_ && !console.screen_shown()),
+      keyboard_(console),
+      redirected_(console) {}
+
+EnteredNumber NumberEntry::read_number(std::string_view prompt) {
   for (;;) {
-    console.write_text(prompt);
-    LineEditor editor(console, typed_ahead, console.screen_shown());
-    if (run_line_editor(editor, keys, console) == EditResult::break_requested) {
-      return EnteredNumber{true, 0};
+    console_.write_text(prompt);
+    LineReading reading;
+    if (const std::optional<WholeLine> whole =
+            lines_whole_ ? redirected_.whole_line() : std::nullopt) {
+      console_.end_entry_line(whole->line);
+      reading = read_entry_line(whole->line);
+      redirected_.take(*whole);
+    } else {
+      KeySource& keys = from_keyboard_ ? static_cast<KeySource&>(keyboard_) : redirected_;
+      LineEditor editor(console_, from_keyboard_, console_.screen_shown());
+      if (run_line_editor(editor, keys, console_) == EditResult::break_requested) {
+        return EnteredNumber{true, 0};
+      }
+      console_.end_entry_line(editor.line());
+      reading = read_entry_line(editor.line());
     }
-    console.end_entry_line(editor.line());
-    const LineReading reading = read_entry_line(editor.line());
     if (reading.accepted) return EnteredNumber{false, reading.value};
     if (reading.error != 0) {
-      console.write_line("");
-      console.write_text(console::error_message(reading.error));
+      console_.write_line("");
+      console_.write_text(console::error_message(reading.error));
     }
-    console.write_line("");
-    console.write_line("Redo from start");
+    console_.write_line("");
+    console_.write_line("Redo from start");
   }
 }
 

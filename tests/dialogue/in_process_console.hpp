@@ -9,6 +9,7 @@
 // no key wait).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -25,10 +26,21 @@
 
 namespace quarvel::dialogue::testing {
 
+// How redirected input reaches the dialogue.
+struct Reads {
+  // The bytes come in reads of at most this many, as the console reads a file 64 KiB at a time
+  // (a pipe gives what its writer wrote).
+  std::size_t size = 64 * 1024;
+  // The bytes read so far are offered for taking a line whole; without it every line goes
+  // through the line editor, byte by byte.
+  bool lines_whole = true;
+};
+
 class InProcessConsole final : public DialogueConsole {
  public:
   // `input`: the bytes of redirected standard input; they must outlive the console.
-  explicit InProcessConsole(std::string_view input) noexcept : input_(input) {}
+  explicit InProcessConsole(std::string_view input, Reads reads = {}) noexcept
+      : input_(input), reads_(reads) {}
 
   bool keyboard_is_terminal() const override { return false; }
   bool screen_shown() const override { return false; }
@@ -52,17 +64,25 @@ class InProcessConsole final : public DialogueConsole {
 
   void write_character(std::uint8_t c) override { model_.write_character(c); }
   void cursor_left() override { model_.cursor_left(); }
-  void bell() override { ++bells_; }
+  void bell() override {}
   void toggle_function_key_line() override { model_.toggle_function_key_line(); }
   void show_entry_cursor(bool) override {}
   void hide_cursor() override {}
 
   console::InputEvent read_input() override {
-    if (next_ == input_.size()) return {console::InputEvent::Kind::end_of_input, 0};
+    if (!read_more()) return {console::InputEvent::Kind::end_of_input, 0};
     return {console::InputEvent::Kind::byte, static_cast<std::uint8_t>(input_[next_++])};
   }
   std::optional<console::InputEvent> read_input_within(int) override { return read_input(); }
   bool input_waiting() override { return true; }
+  std::string_view bytes_ready() override {
+    if (!reads_.lines_whole || !read_more()) return {};
+    return input_.substr(next_, read_end_ - next_);
+  }
+  void take_bytes(std::size_t count) override {
+    next_ += std::min(count, read_end_ - next_);
+    ++lines_taken_whole_;
+  }
 
   // The messages of the stop the run ended with, as the console writes them onto the plain
   // stream before it would end the process.
@@ -84,30 +104,42 @@ class InProcessConsole final : public DialogueConsole {
   void plain_line_end() { stream_.line_end(); }
 
   const std::string& output() const noexcept { return stream_.sink().bytes(); }
-  int bells() const noexcept { return bells_; }
-  // Bytes of the input the run has not read.
+  // Bytes of the input the run has not taken.
   std::size_t unread() const noexcept { return input_.size() - next_; }
+  // How many times bytes were taken whole: the lines that did not go through the editor.
+  std::size_t lines_taken_whole() const noexcept { return lines_taken_whole_; }
 
  private:
+  // Reads the next piece when everything read is taken; false at the end of the input.
+  bool read_more() noexcept {
+    if (next_ == read_end_) {
+      read_end_ = std::min(input_.size(), read_end_ + std::max<std::size_t>(reads_.size, 1));
+    }
+    return next_ < read_end_;
+  }
+
   std::string_view input_;
+  Reads reads_;
   std::size_t next_ = 0;
+  std::size_t read_end_ = 0;  // the bytes before it have been read
+  std::size_t lines_taken_whole_ = 0;
   console::ScreenModel model_;
   console::PlainText<console::MemorySink> stream_;
-  int bells_ = 0;
 };
 
 struct InProcessRun {
   std::string output;  // what standard output receives, the stop's messages included
   Ending ending;
   std::size_t unread = 0;
+  std::size_t lines_taken_whole = 0;
 };
 
 // The whole run of the program on these bytes as redirected input and output.
-inline InProcessRun run_in_process(std::string_view input) {
-  InProcessConsole console(input);
+inline InProcessRun run_in_process(std::string_view input, Reads reads = {}) {
+  InProcessConsole console(input, reads);
   const Ending ending = run_dialogue(console);
   console.stop(ending);
-  return InProcessRun{console.output(), ending, console.unread()};
+  return InProcessRun{console.output(), ending, console.unread(), console.lines_taken_whole()};
 }
 
 }  // namespace quarvel::dialogue::testing

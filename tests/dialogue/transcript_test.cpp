@@ -270,5 +270,20 @@ TEST(TranscriptOfTheProgram, WritesWhatTheDialogueWritesInProcess) {
   }
 }
 
+// The console reads a file 64 KiB at a time: lines taken whole up to the end of a read, the one
+// across it through the editor, the next ones whole again, as the in-process run byte by byte.
+TEST(TranscriptOfTheProgram, LinesAcrossTheConsolesReads) {
+  std::string input;
+  while (input.size() < 3 * 65536) input += "1234567.89012345678\r\n";  // 21 bytes, odd to 64 KiB
+  input += "0\r\n";
+  const testing::ProgramRun run = testing::run_program(program, input);
+  ASSERT_TRUE(run.exited) << "signal " << run.signal << (run.timed_out ? " (timed out)" : "");
+  EXPECT_EQ(run.exit_status, 0);
+  const testing::InProcessRun byte_by_byte =
+      testing::run_in_process(input, testing::Reads{65536, false});
+  EXPECT_EQ(byte_by_byte.ending.kind, Ending::Kind::normal);
+  EXPECT_TRUE(run.output == byte_by_byte.output) << "the outputs differ";
+}
+
 }  // namespace
 }  // namespace quarvel::dialogue

@@ -46,6 +46,11 @@ class DialogueConsole : public EditorScreen {
   virtual console::InputEvent read_input() = 0;
   virtual std::optional<console::InputEvent> read_input_within(int milliseconds) = 0;
   virtual bool input_waiting() = 0;
+  // The bytes read and not handed out yet, waiting for some when there are none; empty when the
+  // next event is not a byte. They stay valid until taken; take_bytes hands out the first
+  // `count` of them as that many byte events.
+  virtual std::string_view bytes_ready() = 0;
+  virtual void take_bytes(std::size_t count) = 0;
 
  protected:
   ~DialogueConsole() = default;

@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "dialogue/detail/dialogue_console.hpp"
 #include "dialogue/detail/key_decoder.hpp"
 #include "dialogue/detail/keys.hpp"
 #include "dialogue/detail/line_editor.hpp"
+#include "dialogue/detail/whole_line.hpp"
 
 namespace quarvel::dialogue {
 
@@ -46,6 +48,12 @@ class RedirectedKeys final : public KeySource {
   // no entry cursor for them.
   bool key_waiting() override { return true; }
 
+  // The next line whole from the bytes read so far (whole_line.hpp); nullopt leaves the bytes to
+  // next_key. The line stays valid until it is taken.
+  std::optional<WholeLine> whole_line();
+  // Hands the line's bytes out, as next_key would have handed them to the editor.
+  void take(const WholeLine& line);
+
  private:
   DialogueConsole& console_;
   std::uint8_t previous_ = 0;
@@ -58,10 +66,25 @@ struct EnteredNumber {
   double value = 0;  // when no break was requested
 };
 
-// Writes the prompt, edits one line and returns its number; refuses other lines with
-// "Redo from start" (after "Overflow" or "Type mismatch" where the scan raised them) and asks
-// again. Raises 62 when the input ends before a line is finished.
-EnteredNumber read_number(DialogueConsole& console, KeySource& keys, bool typed_ahead,
-                          std::string_view prompt);
+// Number entry for one run, with its keys: the keyboard's, or the bytes of redirected input. When
+// no screen is shown anywhere, a redirected line of plain characters is taken whole instead of
+// through the editor, with the same result (whole_line.hpp); a break that arrives as a signal is
+// then noticed at the start of the next line instead of at the next byte.
+class NumberEntry {
+ public:
+  explicit NumberEntry(DialogueConsole& console) noexcept;
+
+  // Writes the prompt, edits one line and returns its number; refuses other lines with
+  // "Redo from start" (after "Overflow" or "Type mismatch" where the scan raised them) and asks
+  // again. Raises 62 when the input ends before a line is finished.
+  EnteredNumber read_number(std::string_view prompt);
+
+ private:
+  DialogueConsole& console_;
+  bool from_keyboard_;
+  bool lines_whole_;
+  KeyboardKeys keyboard_;
+  RedirectedKeys redirected_;
+};
 
 }  // namespace quarvel::dialogue

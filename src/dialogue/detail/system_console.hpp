@@ -46,6 +46,8 @@ class SystemConsole final : public DialogueConsole {
     return console_.read_input_within(milliseconds);
   }
   bool input_waiting() override { return console_.input_waiting(); }
+  std::string_view bytes_ready() override { return console_.bytes_ready(); }
+  void take_bytes(std::size_t count) override { console_.take_bytes(count); }
 
  private:
   console::Console& console_;
