@@ -5,14 +5,15 @@
 // cursor at its place.
 //
 // As redirected standard input: the whole dialogue runs in-process, the program's own main loop
-// over the console's plain stream kept in memory, and its output is read back against what the
-// bytes say, worked out apart from it: the lines from the line editor fed one byte at a time, and
-// for each line the prompt, the echo (on a row of its own when it does not fit behind the
-// prompt), the refusal and its message, or the result block: every point in column 34 and the
-// labels behind the texts, binary digits that are the octal ones, and octal and hexadecimal
-// digits that stand for the exact value of the number's text modulo 2^32 to less than one unit
-// of their last place; or the Overflow stop where that value's whole part does not fit in 32
-// bits. The run must end as the bytes say, with the stop's messages.
+// over the console's plain stream kept in memory, taking plain lines whole from reads whose size
+// the bytes choose. Its output is read back against what the bytes say, worked out apart from
+// it: the lines from the line editor fed one byte at a time, and for each line the prompt, the
+// echo (on a row of its own when it does not fit behind the prompt), the refusal and its message,
+// or the result block: every point in column 34 and the labels behind the texts, binary digits
+// that are the octal ones, and octal and hexadecimal digits that stand for the exact value of the
+// number's text modulo 2^32 to less than one unit of their last place; or the Overflow stop where
+// that value's whole part does not fit in 32 bits. The run must end as the bytes say, with the
+// stop's messages.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -317,7 +318,10 @@ QUARVEL_CHECKING_CODE void expect_result_block(OutputReader& out,
 
 QUARVEL_CHECKING_CODE void run_redirected(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const dialogue::testing::InProcessRun run = dialogue::testing::run_in_process(input);
+  // Reads that end inside lines for every fourth last byte, whole reads for the others.
+  const std::size_t read_size = size > 0 && data[size - 1] % 4 == 0 ? 1 + data[0] % 64 : 64 * 1024;
+  const dialogue::testing::InProcessRun run =
+      dialogue::testing::run_in_process(input, dialogue::testing::Reads{read_size, true});
   OutputReader out(run.output);
   for (const std::string& row : dialogue::testing::banner_rows) {
     out.expect(row, "the banner");
@@ -367,6 +371,12 @@ QUARVEL_CHECKING_CODE void run_redirected(const std::uint8_t* data, std::size_t 
 }
 
 }  // namespace
+
+// Every run ends with a run-time error raised deep in the editor (the end of the input), and many
+// refuse lines through the scan's errors. Before each throw the address sanitizer's check of
+// stack use after return collects all its stack frames, which took a third of the time; the
+// sanitizer build of the tests (GCC's) does not make that check either. Every other check stays.
+extern "C" const char* __asan_default_options() { return "detect_stack_use_after_return=0"; }
 
 QUARVEL_CHECKING_CODE extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                                             std::size_t size) {
