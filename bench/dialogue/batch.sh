@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The batch benchmark: a file of numbers through the program's redirected input and output, side
 # by side in one run with the peer scripts on the same numbers (naive C, Python with Fraction,
-# bc), and the program's peak memory at a tenth of the numbers against all of them.
+# bc), the program's peak memory at a tenth of the numbers against all of them, and (without
+# --smoke, where valgrind is installed) the instructions per number that callgrind counts for the
+# program and the naive C peer on the same 20,000 numbers, a figure that no machine load blurs.
 #
 # Usage: bench/dialogue/batch.sh [--smoke]   (smoke: 2,000 numbers, two rounds)
 # Environment: QUARVEL (the program, default build-release/quarvel), QUARVEL_PEERS (the peer
-# folder, default ../shared/peers), QUARVEL_BATCH_COUNT, QUARVEL_BATCH_ROUNDS.
+# folder, default ../shared/peers), QUARVEL_BATCH_COUNT, QUARVEL_BATCH_ROUNDS,
+# QUARVEL_CALLGRIND_COUNT (default 20000; 0 leaves the instruction count out).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -80,7 +83,7 @@ verdict() { awk -v a="$1" -v b="$3" -v op="$2" \
   'BEGIN {ok = (op == "<=") ? (a <= b) : (a > b); print (ok ? "met" : "MISSED")}'; }
 if [ -n "${naive:-}" ]; then
   r=$(awk -v a="$base" -v b="$naive" 'BEGIN {printf "%.2f", a / b}')
-  echo "  quarvel / naive C = $r (goal at most 2: $(verdict "$r" "<=" 2))"
+  echo "  quarvel / naive C = $r (goal at most 1: $(verdict "$r" "<=" 1))"
 fi
 for peer in python bc_time; do
   t=${!peer:-}
@@ -116,4 +119,27 @@ if [ -x /usr/bin/time ]; then
   small=$(peak "$work/tenth.crlf.txt")
   large=$(peak "$data/numbers.crlf.txt")
   echo "  peak memory: $small KiB for $tenth numbers, $large KiB for $count numbers"
+fi
+
+# Instructions per number: callgrind on the same seeded numbers for the program and the naive peer,
+# each number counted once (the program's start and end are in the figure, spread thin).
+callgrind_count=${QUARVEL_CALLGRIND_COUNT:-$([ $smoke = 1 ] && echo 0 || echo 20000)}
+if [ "$callgrind_count" -gt 0 ] && have valgrind && [ -x "$work/peer_naive" ]; then
+  mkdir -p "$work/callgrind"
+  cp -r "$peers/." "$work/callgrind/peers"
+  chmod -R u+w "$work/callgrind/peers"
+  python3 "$work/callgrind/peers/gen_numbers.py" "$callgrind_count" >/dev/null
+  cdata=$work/callgrind/peers/data
+  instructions() {  # the instructions callgrind counts for the command's run
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind/out.%p" "$@" 2>&1 >/dev/null |
+      awk '/Collected :/ {print $NF}'
+  }
+  q_ir=$(instructions "$program" < "$cdata/numbers.crlf.txt")
+  n_ir=$(instructions "$work/peer_naive" "$cdata/numbers.txt")
+  echo "instructions per number (callgrind, $callgrind_count numbers)"
+  awk -v q="$q_ir" -v n="$n_ir" -v c="$callgrind_count" 'BEGIN {
+    printf "  %-24s %12.0f\n  %-24s %12.0f\n", "quarvel", q / c, "naive C", n / c
+    r = q / n
+    printf "  quarvel / naive C = %.2f (goal at most 0.8: %s)\n", r, (r <= 0.8 ? "met" : "MISSED")
+  }'
 fi
