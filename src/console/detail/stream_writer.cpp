@@ -23,23 +23,15 @@ void end_after_failed_write(int error) {
 }
 
 StreamWriter::StreamWriter(int fd, std::string_view line_end, std::size_t flush_size)
-    : fd_(fd), line_end_(line_end), flush_size_(flush_size) {}
-
-bool StreamWriter::put(std::string_view bytes) {
-  held_ += bytes;
-  return held_.size() < flush_size_ || flush();
-}
-
-bool StreamWriter::put_blanks(std::size_t count) {
-  held_.append(count, ' ');
-  return held_.size() < flush_size_ || flush();
+    : fd_(fd), line_end_(line_end), flush_size_(flush_size) {
+  held_.reserve(flush_size_);
 }
 
 bool StreamWriter::flush() {
   if (held_.empty()) return true;
-  std::string_view rest = held_;
+  std::string_view rest(held_.data(), held_.size());
   const WriteResult result = write_out(fd_, rest, wake_fd_, give_up_at_);
-  held_.erase(0, held_.size() - rest.size());
+  held_.erase(held_.begin(), held_.end() - static_cast<std::ptrdiff_t>(rest.size()));
   switch (result.kind) {
     case WriteResult::Kind::written:
       return true;
@@ -62,7 +54,7 @@ bool StreamWriter::flush() {
 
 void StreamWriter::flush_quietly() noexcept {
   if (held_.empty()) return;
-  std::string_view rest = held_;
+  std::string_view rest(held_.data(), held_.size());
   write_out(fd_, rest, -1, give_up_at_);
   held_.clear();
 }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/detail/deadline.hpp"
 
@@ -42,9 +43,16 @@ class StreamWriter {
   // From now on, what a stalled reader has not taken by then is dropped.
   void give_up_at(Deadline deadline) noexcept { give_up_at_ = deadline; }
 
-  // Hold bytes; once flush_size or more are held they are written out, as flush.
-  bool put(std::string_view bytes);
-  bool put_blanks(std::size_t count);
+  // Hold bytes; once flush_size or more are held they are written out, as flush. Inline, and into
+  // a vector rather than a string, so that holding a few bytes is a copy and no call.
+  bool put(std::string_view bytes) {
+    held_.insert(held_.end(), bytes.begin(), bytes.end());
+    return held_.size() < flush_size_ || flush();
+  }
+  bool put_blanks(std::size_t count) {
+    held_.insert(held_.end(), count, ' ');
+    return held_.size() < flush_size_ || flush();
+  }
   bool put_line_end() { return put(line_end_); }
 
   // Writes out everything held: true when it is written (or dropped at the give-up time), false
@@ -63,7 +71,7 @@ class StreamWriter {
   int fd_;
   std::string line_end_;
   std::size_t flush_size_;
-  std::string held_;
+  std::vector<char> held_;
   int wake_fd_ = -1;
   Deadline give_up_at_;
   std::function<void()> before_failure_end_;
