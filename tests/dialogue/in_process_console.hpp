@@ -45,6 +45,7 @@ class InProcessConsole final : public DialogueConsole {
   bool keyboard_is_terminal() const override { return false; }
   bool screen_shown() const override { return false; }
   std::uint8_t erase_character() const override { return 127; }
+  console::KeyboardCodeset keyboard_codeset() const override { return {}; }
 
   // The screen model is still kept, as the console keeps it: the colours are checked there.
   void clear() override { model_.clear(); }
