@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/detail/terminfo.hpp"
+#include "renderer_check.hpp"
 #include "support/sweep_size.hpp"
 #include "terminal_emulator.hpp"
 
@@ -23,6 +24,7 @@ using detail::CursorLook;
 using detail::Dialect;
 using detail::LineRenderer;
 using detail::TerminalSize;
+using testing::below;
 using testing::Profile;
 using testing::TerminalEmulator;
 
@@ -115,8 +117,6 @@ void expect_shows(const Viewer& v, const ScreenModel& m, const std::string& cont
   while (!window.empty() && window.back() == U' ') window.pop_back();
   ASSERT_EQ(t.row_text(t.cursor_row()), window) << context;
 }
-
-unsigned below(std::mt19937& rng, std::size_t n) { return static_cast<unsigned>(rng() % n); }
 
 void random_operation(std::mt19937& rng, ScreenModel& m) {
   switch (below(rng, 16)) {

@@ -14,6 +14,7 @@
 #include "console/detail/renderer.hpp"
 #include "console/detail/terminfo.hpp"
 #include "console/screen_model.hpp"
+#include "renderer_check.hpp"
 #include "support/sweep_size.hpp"
 #include "terminal_emulator.hpp"
 
@@ -25,192 +26,25 @@ using detail::CursorLook;
 using detail::Dialect;
 using detail::Renderer;
 using detail::TerminalSize;
+using testing::below;
+using testing::dialect_of_type;
+using testing::expect_shows;
+using testing::Kind;
 using testing::Profile;
+using testing::random_operation;
 using testing::TerminalEmulator;
-
-constexpr std::array<int, 16> expected_foreground = {30, 34, 32, 36, 31, 35, 33, 37,
-                                                     90, 94, 92, 96, 91, 95, 93, 97};
-constexpr std::array<int, 8> expected_background = {40, 44, 42, 46, 41, 45, 43, 47};
-
-Dialect dialect_of_type(const char* type, bool wraps_at_once = false) {
-  if (type == nullptr) return detail::built_in_dialect();
-  const auto description = detail::read_description(type);
-  if (!description) ADD_FAILURE() << "no terminfo entry for " << type;
-  Dialect d = description ? detail::dialect_of(*description) : detail::built_in_dialect();
-  if (wraps_at_once) d.pending_wrap = false;
-  return d;
-}
-
-// One kind of terminal: the description the renderer is given, the profile the test terminal
-// takes, and the locale's codeset.
-struct Kind {
-  const char* name;
-  const char* type;  // nullptr: no description, the built-in set
-  Profile profile;
-  const char* codeset;
-  // A terminal whose cursor goes on to the next row as soon as the last column is written.
-  bool wraps_at_once = false;
-};
-
-Profile wrapping_at_once(Profile p) {
-  p.pending_wrap = false;
-  return p;
-}
+using testing::Viewer;
+using testing::wrapping_at_once;
 
 const Kind kinds[] = {
-    {"builtin", nullptr, Profile::xterm(), "UTF-8"},
+    testing::built_in_kind(),
     {"tmux", "tmux-256color", Profile::xterm(), "UTF-8"},
-    {"xterm", "xterm", Profile::xterm_eight_colours(), "UTF-8"},
+    {"xterm", "xterm", Profile::xterm(), "UTF-8"},
     {"linux", "linux", Profile::linux_console(), "UTF-8"},
     {"linux_ascii", "linux", Profile::linux_console().with_ascii_only(), "ANSI_X3.4-1968"},
     {"vt100", "vt100", Profile::vt100().with_ascii_only(), "ANSI_X3.4-1968"},
     {"no_xenl", "xterm-256color", wrapping_at_once(Profile::xterm()), "UTF-8", true},
 };
-
-struct Viewer {
-  Codeset codeset;
-  Renderer renderer;
-  TerminalEmulator terminal;
-  std::string last;
-
-  Viewer(const Kind& kind, TerminalSize size)
-      : codeset(Codeset::named(kind.codeset)),
-        renderer(dialect_of_type(kind.type, kind.wraps_at_once), codeset),
-        terminal(size.rows, size.columns, U'G', kind.profile) {
-    renderer.invalidate(size);
-  }
-
-  std::size_t show(const ScreenModel& m, CursorLook look) {
-    last.clear();
-    renderer.update(m, look, last);
-    terminal.feed(last);
-    return last.size();
-  }
-};
-
-// The character the terminal shows for a PC code in the codeset (UTF-8 or ASCII).
-char32_t shown_character(const Codeset& codeset, std::uint8_t code) {
-  if (codeset.utf8()) return pc_glyphs[code];
-  return static_cast<unsigned char>(codeset.bytes(code)[0]);
-}
-
-int expected_shape(const Profile& p, CursorLook look) {
-  if (p.linux_cursor) return look == CursorLook::underline ? 2 : 4;
-  if (p.decscusr) return look == CursorLook::underline ? 3 : 1;
-  return 0;
-}
-
-// The terminal shows the model: every cell of the part in view with its glyph and colours (or
-// the terminal's own colours where it has none), every other cell blank, and the cursor.
-void expect_shows(const Viewer& v, const ScreenModel& m, CursorLook look,
-                  const std::string& context) {
-  const TerminalEmulator& t = v.terminal;
-  const Profile& p = t.profile();
-  ASSERT_TRUE(t.faults().empty()) << context << ": " << t.faults().front();
-  const bool whole = t.rows() >= 24 && t.columns() >= 80;
-  const int view_rows = t.rows() >= 25 ? 25 : std::min(t.rows(), 24);
-  const int view_columns = std::min(t.columns(), 80);
-  const int cursor_column = std::min(m.cursor_column(), 80);
-  int top = 1;
-  int left = 1;
-  if (!whole) {
-    // Without a cursor shown the window's place cannot be told.
-    if (look == CursorLook::hidden) return;
-    top = m.cursor_row() - t.cursor_row() + 1;
-    left = cursor_column - t.cursor_column() + 1;
-  }
-  ASSERT_GE(top, 1) << context;
-  ASSERT_GE(left, 1) << context;
-  ASSERT_LE(top + view_rows - 1, 25) << context;
-  ASSERT_LE(left + view_columns - 1, 80) << context;
-  for (int r = 1; r <= t.rows(); ++r) {
-    for (int c = 1; c <= t.columns(); ++c) {
-      const auto& shown = t.cell(r, c);
-      const std::string at = context + " at " + std::to_string(r) + "," + std::to_string(c);
-      if (r > view_rows || c > view_columns) {
-        ASSERT_EQ(shown.character, U' ') << at << " outside the view";
-        ASSERT_EQ(shown.background, 49) << at << " outside the view";
-        continue;
-      }
-      // Writing there would scroll a terminal that moves on at once from the last column.
-      const bool region = whole && t.rows() > 24;
-      if (!p.pending_wrap && c == t.columns() && (r == t.rows() || (region && r == 24))) continue;
-      const Cell want = m.cell(top + r - 1, left + c - 1);
-      ASSERT_EQ(shown.character, shown_character(v.codeset, want.character)) << at;
-      if (!p.colours) {
-        ASSERT_EQ(shown.background, 49) << at;
-        if (want.character != ' ') {
-          ASSERT_EQ(shown.shown_foreground(), 39) << at;
-        }
-        continue;
-      }
-      ASSERT_EQ(shown.background, expected_background[(want.attribute >> 4) & 7]) << at;
-      if (want.character != ' ') {
-        ASSERT_EQ(shown.shown_foreground(), expected_foreground[want.attribute & 15]) << at;
-        ASSERT_EQ(shown.blink, (want.attribute & 0x80) != 0) << at;
-      }
-    }
-  }
-  ASSERT_EQ(t.cursor_visible(), look != CursorLook::hidden || !p.hide_cursor) << context;
-  if (look != CursorLook::hidden) {
-    ASSERT_EQ(t.cursor_row(), m.cursor_row() - top + 1) << context;
-    ASSERT_EQ(t.cursor_column(), cursor_column - left + 1) << context;
-    ASSERT_EQ(t.cursor_shape(), expected_shape(p, look)) << context;
-  }
-}
-
-unsigned below(std::mt19937& rng, std::size_t n) { return static_cast<unsigned>(rng() % n); }
-
-std::string random_text(std::mt19937& rng, std::size_t length) {
-  std::string text;
-  for (std::size_t i = 0; i < length; ++i) {
-    const unsigned pick = below(rng, 10);
-    if (pick < 7) {
-      text.push_back(static_cast<char>(32 + below(rng, 95)));
-    } else if (pick < 8) {
-      static constexpr std::array<int, 11> kept = {1, 4, 15, 16, 17, 19, 22, 23, 24, 25, 26};
-      text.push_back(static_cast<char>(kept[below(rng, kept.size())]));
-    } else {
-      text.push_back(static_cast<char>(128 + below(rng, 128)));
-    }
-  }
-  return text;
-}
-
-void random_operation(std::mt19937& rng, ScreenModel& m) {
-  switch (below(rng, 20)) {
-    case 0:
-      m.clear();
-      break;
-    case 1:
-      m.toggle_function_key_line();
-      break;
-    case 2:
-    case 3:
-      m.set_colours(static_cast<int>(below(rng, 32)), static_cast<int>(below(rng, 16)));
-      break;
-    case 4:
-    case 5:
-      m.line_end();
-      break;
-    case 6:
-      m.cursor_left();
-      break;
-    case 7:
-    case 8:
-    case 9:
-      m.write_character(static_cast<std::uint8_t>(32 + below(rng, 224)));
-      break;
-    case 10:
-    case 11:
-    case 12:
-      m.write_line(random_text(rng, below(rng, 90)));
-      break;
-    default:
-      m.write_text(random_text(rng, below(rng, 30)));
-      break;
-  }
-}
 
 struct KindAndSize {
   const Kind* kind;

@@ -11,6 +11,7 @@
 
 #include "console/detail/glyphs.hpp"
 #include "console/screen_model.hpp"
+#include "renderer_check.hpp"
 #include "support/sweep_size.hpp"
 #include "terminal_emulator.hpp"
 
@@ -20,135 +21,13 @@ namespace {
 using detail::CursorLook;
 using detail::Renderer;
 using detail::TerminalSize;
+using testing::below;
+using testing::expect_shows;
+using testing::expected_background;
+using testing::expected_foreground;
+using testing::random_operation;
 using testing::TerminalEmulator;
-
-// The colours the terminal must show for each PC colour number: blue is 34, cyan 36, brown 33,
-// the bright eight from 90.
-constexpr std::array<int, 16> expected_foreground = {30, 34, 32, 36, 31, 35, 33, 37,
-                                                     90, 94, 92, 96, 91, 95, 93, 97};
-constexpr std::array<int, 8> expected_background = {40, 44, 42, 46, 41, 45, 43, 47};
-
-// A viewer pair: the renderer and the terminal it drives.
-struct Viewer {
-  Renderer renderer;
-  TerminalEmulator terminal;
-  std::string last;
-
-  explicit Viewer(TerminalSize size) : terminal(size.rows, size.columns) {
-    renderer.invalidate(size);
-  }
-
-  std::size_t show(const ScreenModel& m, CursorLook look) {
-    last.clear();
-    renderer.update(m, look, last);
-    terminal.feed(last);
-    return last.size();
-  }
-};
-
-// Checks that the terminal shows the model: every cell of the part in view in its glyph and
-// colours, every other cell blank, and the cursor.
-void expect_shows(const TerminalEmulator& t, const ScreenModel& m, CursorLook look,
-                  const std::string& context) {
-  ASSERT_TRUE(t.faults().empty()) << context << ": " << t.faults().front();
-  const bool whole = t.rows() >= 24 && t.columns() >= 80;
-  const int view_rows = t.rows() >= 25 ? 25 : std::min(t.rows(), 24);
-  const int view_columns = std::min(t.columns(), 80);
-  const int cursor_column = std::min(m.cursor_column(), 80);
-  // Where the model's part in view begins: the cursor must be inside it.
-  int top = 1;
-  int left = 1;
-  if (!whole) {
-    // Any window that holds the cursor is acceptable; find the one the terminal shows by
-    // matching the cursor.
-    top = m.cursor_row() - t.cursor_row() + 1;
-    left = cursor_column - t.cursor_column() + 1;
-    if (look == CursorLook::hidden) return;  // the window's place shows only by the cursor
-  }
-  ASSERT_GE(top, 1) << context;
-  ASSERT_GE(left, 1) << context;
-  ASSERT_LE(top + view_rows - 1, 25) << context;
-  ASSERT_LE(left + view_columns - 1, 80) << context;
-  for (int r = 1; r <= t.rows(); ++r) {
-    for (int c = 1; c <= t.columns(); ++c) {
-      const auto& shown = t.cell(r, c);
-      if (r > view_rows || c > view_columns) {
-        ASSERT_EQ(shown.character, U' ') << context << " outside the view at " << r << "," << c;
-        ASSERT_EQ(shown.background, 49) << context << " outside the view at " << r << "," << c;
-        continue;
-      }
-      const Cell want = m.cell(top + r - 1, left + c - 1);
-      ASSERT_EQ(shown.character, detail::pc_glyphs[want.character])
-          << context << " at " << r << "," << c;
-      ASSERT_EQ(shown.background, expected_background[(want.attribute >> 4) & 7])
-          << context << " at " << r << "," << c;
-      if (want.character != ' ') {
-        ASSERT_EQ(shown.foreground, expected_foreground[want.attribute & 15])
-            << context << " at " << r << "," << c;
-        ASSERT_EQ(shown.blink, (want.attribute & 0x80) != 0) << context << " at " << r << "," << c;
-      }
-    }
-  }
-  ASSERT_EQ(t.cursor_visible(), look != CursorLook::hidden) << context;
-  if (look != CursorLook::hidden) {
-    ASSERT_EQ(t.cursor_row(), m.cursor_row() - top + 1) << context;
-    ASSERT_EQ(t.cursor_column(), cursor_column - left + 1) << context;
-    ASSERT_EQ(t.cursor_shape(), look == CursorLook::underline ? 3 : 1) << context;
-  }
-}
-
-unsigned below(std::mt19937& rng, std::size_t n) { return static_cast<unsigned>(rng() % n); }
-
-std::string random_text(std::mt19937& rng, std::size_t length) {
-  std::string text;
-  for (std::size_t i = 0; i < length; ++i) {
-    const unsigned pick = below(rng, 10);
-    if (pick < 7) {
-      text.push_back(static_cast<char>(32 + below(rng, 95)));
-    } else if (pick < 8) {
-      static constexpr std::array<int, 11> kept = {1, 4, 15, 16, 17, 19, 22, 23, 24, 25, 26};
-      text.push_back(static_cast<char>(kept[below(rng, kept.size())]));
-    } else {
-      text.push_back(static_cast<char>(128 + below(rng, 128)));
-    }
-  }
-  return text;
-}
-
-void random_operation(std::mt19937& rng, ScreenModel& m) {
-  switch (below(rng, 20)) {
-    case 0:
-      m.clear();
-      break;
-    case 1:
-      m.toggle_function_key_line();
-      break;
-    case 2:
-    case 3:
-      m.set_colours(static_cast<int>(below(rng, 32)), static_cast<int>(below(rng, 16)));
-      break;
-    case 4:
-    case 5:
-      m.line_end();
-      break;
-    case 6:
-      m.cursor_left();
-      break;
-    case 7:
-    case 8:
-    case 9:
-      m.write_character(static_cast<std::uint8_t>(32 + below(rng, 224)));
-      break;
-    case 10:
-    case 11:
-    case 12:
-      m.write_line(random_text(rng, below(rng, 90)));
-      break;
-    default:
-      m.write_text(random_text(rng, below(rng, 30)));
-      break;
-  }
-}
+using testing::Viewer;
 
 class RendererSizes : public ::testing::TestWithParam<TerminalSize> {};
 
@@ -163,7 +42,7 @@ TEST_P(RendererSizes, RandomOperationsAlwaysShowTheModel) {
     for (int i = 0; i < operations; ++i) random_operation(rng, m);
     const CursorLook look = static_cast<CursorLook>(below(rng, 3));
     v.show(m, look);
-    expect_shows(v.terminal, m, look, "round " + std::to_string(round));
+    expect_shows(v, m, look, "round " + std::to_string(round));
     if (::testing::Test::HasFatalFailure()) return;
     // Nothing more to send once the terminal shows the model.
     EXPECT_EQ(v.show(m, look), 0u) << "round " << round;
@@ -189,7 +68,7 @@ TEST(Renderer, SmallTerminalFollowsTheCursorWithAVisibleCursor) {
     for (int round = 0; round < 200; ++round) {
       random_operation(rng, m);
       v.show(m, CursorLook::underline);
-      expect_shows(v.terminal, m, CursorLook::underline, "round " + std::to_string(round));
+      expect_shows(v, m, CursorLook::underline, "round " + std::to_string(round));
       if (HasFatalFailure()) return;
     }
   }
@@ -202,13 +81,9 @@ TEST(Renderer, ResizeRepaintsWithoutGarbage) {
   for (int i = 0; i < 30; ++i) m.write_line("line " + std::to_string(i));
   for (const TerminalSize size :
        {TerminalSize{25, 80}, TerminalSize{12, 50}, TerminalSize{40, 120}, TerminalSize{24, 80}}) {
-    Renderer r;
-    r.invalidate(size);
-    TerminalEmulator t(size.rows, size.columns);
-    std::string out;
-    r.update(m, CursorLook::block, out);
-    t.feed(out);
-    expect_shows(t, m, CursorLook::block, std::to_string(size.columns));
+    Viewer v(size);
+    v.show(m, CursorLook::block);
+    expect_shows(v, m, CursorLook::block, std::to_string(size.columns));
   }
 }
 
@@ -219,11 +94,11 @@ TEST(Renderer, ScrollingUsesTheScrollRegionAndKeepsRowTwentyFive) {
   for (int i = 1; i <= 24; ++i) m.write_line(std::string(79, static_cast<char>('A' + i % 26)));
   Viewer v({25, 80});
   v.show(m, CursorLook::hidden);
-  expect_shows(v.terminal, m, CursorLook::hidden, "before");
+  expect_shows(v, m, CursorLook::hidden, "before");
   EXPECT_TRUE(v.terminal.region_set());
   m.write_line("one more");
   const std::size_t bytes = v.show(m, CursorLook::hidden);
-  expect_shows(v.terminal, m, CursorLook::hidden, "after");
+  expect_shows(v, m, CursorLook::hidden, "after");
   // Moving 23 full rows costs a scroll, not 23 rows of characters.
   EXPECT_LT(bytes, 40u);
   EXPECT_NE(v.last.find("\x1b[S"), std::string::npos);
@@ -266,7 +141,7 @@ std::size_t line_bytes(std::size_t n, int start_row, TerminalSize size, bool new
   if (new_colours) m.set_colours(15, 0);
   m.write_line(std::string(n, '7'));
   const std::size_t bytes = v.show(m, CursorLook::hidden);
-  expect_shows(v.terminal, m, CursorLook::hidden, "line of " + std::to_string(n));
+  expect_shows(v, m, CursorLook::hidden, "line of " + std::to_string(n));
   return bytes;
 }
 
@@ -312,7 +187,7 @@ TEST(RendererBytes, AResultBlockCostsLittleMoreThanItsCharacters) {
     m.set_colours(14, 0, 3);
     for (const auto& line : block) m.write_line(line);
     const std::size_t bytes = v.show(m, CursorLook::hidden);
-    expect_shows(v.terminal, m, CursorLook::hidden, "pass " + std::to_string(pass));
+    expect_shows(v, m, CursorLook::hidden, "pass " + std::to_string(pass));
     ASSERT_LE(bytes, characters + 40) << "pass " << pass;
     worst = std::max(worst, bytes);
   }
@@ -333,7 +208,7 @@ TEST(RendererBytes, OneTypedCharacterCostsAtMostSixteen) {
     for (int i = 0; i < 100; ++i) {
       m.write_character(static_cast<std::uint8_t>('0' + i % 10));
       const std::size_t bytes = v.show(m, look);
-      expect_shows(v.terminal, m, look, "character " + std::to_string(i));
+      expect_shows(v, m, look, "character " + std::to_string(i));
       ASSERT_LE(bytes, 16u) << "character " << i;
       worst = std::max(worst, bytes);
     }
@@ -357,7 +232,7 @@ TEST(RendererBytes, StepOverAnUnchangedCellCostsOnlyACursorMove) {
   m.write_character('2');
   m.cursor_left();
   EXPECT_EQ(v.show(m, CursorLook::underline), 3u);
-  expect_shows(v.terminal, m, CursorLook::underline, "after the moves");
+  expect_shows(v, m, CursorLook::underline, "after the moves");
 }
 
 TEST(RendererBytes, CursorShapes) {

@@ -11,39 +11,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/scratch_file.hpp"
+
 namespace quarvel::console {
 namespace {
 
-class ScratchFile {
- public:
-  ScratchFile() {
-    const char* dir = std::getenv("TMPDIR");
-    path_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/quarvel-streams-XXXXXX";
-    fd_ = ::mkstemp(path_.data());
-  }
-  ~ScratchFile() {
-    ::close(fd_);
-    ::unlink(path_.c_str());
-  }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-  int fd() const { return fd_; }
-  std::string contents() const {
-    std::string bytes;
-    char buffer[4096];
-    for (off_t at = 0;;) {
-      const auto n = ::pread(fd_, buffer, sizeof buffer, at);
-      if (n <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(n));
-      at += n;
-    }
-    return bytes;
-  }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-};
+using quarvel::testing::ScratchFile;
 
 TEST(StandardStreams, LinesEndInLineFeedsAndWaitForTheFlush) {
   ScratchFile out, err;

@@ -14,15 +14,16 @@
 
 #include "console/console.hpp"
 #include "errors/run_time_error.hpp"
-#include "pty_pair.hpp"
+#include "support/locales.hpp"
+#include "support/pty_pair.hpp"
 #include "support/shell.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace quarvel::console {
 namespace {
 
-using testing::PtyPair;
-using testing::same_modes;
+using quarvel::testing::PtyPair;
+using quarvel::testing::same_modes;
 
 // The environment of one run; the test's own comes back afterwards.
 class Environment {
@@ -171,14 +172,13 @@ TEST(TerminalKinds, TheCLocaleGetsAsciiOnly) {
 
 TEST(TerminalKinds, ALatin1LocaleGetsItsOwnBytesAndTypesThem) {
   const quarvel::testing::TemporaryFolder locales;
-  const std::string made =
-      quarvel::testing::run_shell("localedef -i fr_FR -f ISO-8859-1 " +
-                                  quarvel::testing::shell_quote(locales / "fr_FR.ISO-8859-1") +
-                                  " >/dev/null 2>&1 && echo made");
-  if (made != "made\n") GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
+  if (!quarvel::testing::make_latin1_locale(locales)) {
+    GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
+  }
   PtyPair pty;
-  Environment env(
-      {{"TERM", "xterm-256color"}, {"LOCPATH", locales.path()}, {"LC_ALL", "fr_FR.ISO-8859-1"}});
+  Environment env({{"TERM", "xterm-256color"},
+                   {"LOCPATH", locales.path()},
+                   {"LC_ALL", quarvel::testing::latin1_locale}});
   int status = 0;
   const std::string sent = run_console(
       pty,

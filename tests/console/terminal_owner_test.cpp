@@ -8,14 +8,14 @@
 #include <string>
 
 #include "console/detail/terminal.hpp"
-#include "pty_pair.hpp"
+#include "support/pty_pair.hpp"
 
 namespace quarvel::console::detail {
 namespace {
 
 using End = Terminal::End;
-using testing::PtyPair;
-using testing::same_modes;
+using quarvel::testing::PtyPair;
+using quarvel::testing::same_modes;
 
 bool has(const std::string& bytes, const std::string& part) {
   return bytes.find(part) != std::string::npos;

@@ -3,28 +3,23 @@
 #pragma once
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "support/child_wait.hpp"
+#include "support/pty_pair.hpp"
+#include "support/scratch_file.hpp"
+
 namespace quarvel::dialogue::testing {
 
-struct ArgumentRun {
+struct ArgumentRun : quarvel::testing::ChildEnd {
   std::string output;  // standard output (for a terminal run, all the terminal received)
   std::string errors;  // standard error (empty for a terminal run)
-  bool exited = false;
-  int exit_status = -1;
-  int signal = 0;
-  bool timed_out = false;
   bool terminal_modes_kept = true;  // terminal runs: the modes after the run are those before
 };
 
@@ -44,39 +39,6 @@ struct Launch {
 
 namespace detail {
 
-class ScratchFile {
- public:
-  ScratchFile() {
-    const char* dir = std::getenv("TMPDIR");
-    path_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/quarvel-args-XXXXXX";
-    fd_ = ::mkstemp(path_.data());
-    if (fd_ < 0) throw std::runtime_error("mkstemp failed");
-  }
-  ~ScratchFile() {
-    ::close(fd_);
-    ::unlink(path_.c_str());
-  }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-
-  int fd() const noexcept { return fd_; }
-  std::string read_all() const {
-    std::string bytes;
-    char buffer[65536];
-    ::lseek(fd_, 0, SEEK_SET);
-    for (;;) {
-      const auto n = ::read(fd_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    return bytes;
-  }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-};
-
 inline std::vector<char*> argv_of(const std::string& program,
                                   const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
@@ -86,48 +48,12 @@ inline std::vector<char*> argv_of(const std::string& program,
   return argv;
 }
 
-inline long long elapsed_ms(const timespec& start) {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1'000'000LL;
-}
-
-// Waits for the child, calling on_wait between looks (to drain a terminal); a child that runs
-// past the limit (it waits for keys it will never get) is killed and counted as timed out.
-template <class OnWait>
-void wait_for(pid_t pid, ArgumentRun& run, int time_limit_ms, OnWait on_wait) {
-  int status = 0;
-  timespec start{};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
-  for (;;) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) break;
-    if (elapsed_ms(start) > time_limit_ms) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      run.timed_out = true;
-      return;
-    }
-    on_wait();
-  }
-  if (WIFEXITED(status)) {
-    run.exited = true;
-    run.exit_status = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    run.signal = WTERMSIG(status);
-  }
-}
-
-inline void nap() {
-  timespec pause{0, 200'000};
-  ::nanosleep(&pause, nullptr);
-}
-
 }  // namespace detail
 
 inline ArgumentRun run_with_arguments(const std::string& program, const Launch& launch,
                                       int time_limit_ms = 20000) {
-  detail::ScratchFile out;
-  detail::ScratchFile err;
+  quarvel::testing::ScratchFile out;
+  quarvel::testing::ScratchFile err;
   std::vector<char*> argv = detail::argv_of(program, launch.arguments);
 
   int output_fd = out.fd();
@@ -157,9 +83,10 @@ inline ArgumentRun run_with_arguments(const std::string& program, const Launch& 
   if (output_fd != out.fd()) ::close(output_fd);
 
   ArgumentRun run;
-  detail::wait_for(pid, run, time_limit_ms, detail::nap);
-  run.output = out.read_all();
-  run.errors = err.read_all();
+  static_cast<quarvel::testing::ChildEnd&>(run) =
+      quarvel::testing::wait_for_child(pid, time_limit_ms);
+  run.output = out.contents();
+  run.errors = err.contents();
   return run;
 }
 
@@ -169,17 +96,9 @@ inline ArgumentRun run_with_arguments(const std::string& program, const Launch& 
 inline ArgumentRun run_on_terminal(const std::string& program,
                                    const std::vector<std::string>& arguments,
                                    int time_limit_ms = 5000) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-    throw std::runtime_error("no pseudo-terminal");
-  }
-  const char* name = ::ptsname(master);
-  if (name == nullptr) throw std::runtime_error("no pseudo-terminal name");
-  const std::string slave_name = name;
-  const int slave = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-  if (slave < 0) throw std::runtime_error("cannot open the pseudo-terminal");
-  termios before{};
-  ::tcgetattr(slave, &before);
+  const quarvel::testing::PtyPair pty;
+  const termios before = pty.modes();
+  const std::string slave_name = pty.slave_name();
   std::vector<char*> argv = detail::argv_of(program, arguments);
 
   const pid_t pid = ::fork();
@@ -195,24 +114,10 @@ inline ArgumentRun run_on_terminal(const std::string& program,
   }
 
   ArgumentRun run;
-  const auto drain = [&](int timeout_ms) {
-    pollfd p{master, POLLIN, 0};
-    while (::poll(&p, 1, timeout_ms) > 0 && (p.revents & POLLIN) != 0) {
-      char buffer[4096];
-      const auto n = ::read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      run.output.append(buffer, static_cast<std::size_t>(n));
-      timeout_ms = 0;
-    }
-  };
-  detail::wait_for(pid, run, time_limit_ms, [&] { drain(1); });
-  drain(0);
-  termios after{};
-  ::tcgetattr(slave, &after);
-  run.terminal_modes_kept = before.c_iflag == after.c_iflag && before.c_oflag == after.c_oflag &&
-                            before.c_lflag == after.c_lflag && before.c_cflag == after.c_cflag;
-  ::close(slave);
-  ::close(master);
+  static_cast<quarvel::testing::ChildEnd&>(run) =
+      quarvel::testing::wait_for_child(pid, time_limit_ms, [&] { run.output += pty.drain(1); });
+  run.output += pty.drain(0);
+  run.terminal_modes_kept = quarvel::testing::same_modes(before, pty.modes());
   return run;
 }
 

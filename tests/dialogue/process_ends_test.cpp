@@ -23,6 +23,9 @@
 #include <sstream>
 #include <string>
 
+#include "program_texts.hpp"
+#include "support/pty_pair.hpp"
+
 extern char** environ;
 
 namespace quarvel::dialogue {
@@ -32,14 +35,7 @@ const std::string program = QUARVEL_PROGRAM;
 constexpr int closed = -1;
 constexpr int limit_ms = 10'000;
 
-const std::string banner_and_prompt =
-    "This program converts decimal numbers (base 10) into OCTAL, HEXIDECIMAL\r\n"
-    "   and BINARY numbers.  Maximum value is 2,147,483,647.\r\n"
-    "\r\n"
-    "   Version 1.02  -  dated 7-27-1993\r\n"
-    "\r\n"
-    "\r\n"
-    "Enter decimal number: ";
+const std::string banner_and_prompt = testing::lines(testing::banner_rows) + testing::prompt;
 
 long long now_ms() {
   timespec t{};
@@ -170,51 +166,21 @@ class ProgramRun {
   int status_ = 0;
 };
 
+// The program's terminal, with what it has shown so far and the modes it had before the run.
 class Pty {
  public:
-  Pty() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) std::abort();
-    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave_ < 0) std::abort();
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ::ioctl(slave_, TIOCSWINSZ, &ws);
-    ::tcgetattr(slave_, &start_);
-  }
-  ~Pty() {
-    ::close(slave_);
-    ::close(master_);
-  }
-  int slave() const noexcept { return slave_; }
-  void type(const std::string& bytes) const {
-    if (::write(master_, bytes.data(), bytes.size()) < 0) std::abort();
-  }
+  Pty() : start_(pair_.modes()) {}
+  int slave() const noexcept { return pair_.slave(); }
+  void type(const std::string& bytes) const { pair_.type(bytes); }
   // Reads what was sent to the terminal into `shown`.
-  void take() {
-    char buffer[4096];
-    pollfd p{master_, POLLIN, 0};
-    while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
-      const auto n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      shown.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
+  void take() { shown += pair_.drain(0); }
   // The modes as `stty -g` shows them are the ones of before the run.
-  bool modes_as_at_start() const {
-    termios now{};
-    ::tcgetattr(slave_, &now);
-    return now.c_iflag == start_.c_iflag && now.c_oflag == start_.c_oflag &&
-           now.c_cflag == start_.c_cflag && now.c_lflag == start_.c_lflag &&
-           std::memcmp(now.c_cc, start_.c_cc, sizeof now.c_cc) == 0;
-  }
+  bool modes_as_at_start() const { return quarvel::testing::same_modes(pair_.modes(), start_); }
   std::string shown;
 
  private:
-  int master_ = -1;
-  int slave_ = -1;
-  termios start_{};
+  quarvel::testing::PtyPair pair_;
+  termios start_;
 };
 
 const std::regex end_of_input_stop(

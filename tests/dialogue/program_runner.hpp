@@ -3,74 +3,27 @@
 #pragma once
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "support/child_wait.hpp"
+#include "support/scratch_file.hpp"
 
 extern char** environ;
 
 namespace quarvel::dialogue::testing {
 
-struct ProgramRun {
+struct ProgramRun : quarvel::testing::ChildEnd {
   std::string output;
-  bool exited = false;  // ended by itself (not by a signal, not killed after the time limit)
-  int exit_status = -1;
-  int signal = 0;
-  bool timed_out = false;
-};
-
-class TemporaryFile {
- public:
-  TemporaryFile() {
-    const char* dir = std::getenv("TMPDIR");
-    path_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/quarvel-run-XXXXXX";
-    fd_ = ::mkstemp(path_.data());
-    if (fd_ < 0) throw std::runtime_error("mkstemp failed");
-  }
-  ~TemporaryFile() {
-    ::close(fd_);
-    ::unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  void write_all(std::string_view bytes) const {
-    while (!bytes.empty()) {
-      const auto n = ::write(fd_, bytes.data(), bytes.size());
-      if (n <= 0) throw std::runtime_error("write failed");
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-  std::string read_all() const {
-    std::string bytes;
-    char buffer[65536];
-    ::lseek(fd_, 0, SEEK_SET);
-    for (;;) {
-      const auto n = ::read(fd_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    return bytes;
-  }
-  const std::string& path() const noexcept { return path_; }
-
- private:
-  std::string path_;
-  int fd_ = -1;
 };
 
 inline ProgramRun run_program(const std::string& program, std::string_view input,
                               int time_limit_ms = 20000) {
-  TemporaryFile in;
-  TemporaryFile out;
+  quarvel::testing::ScratchFile in;
+  quarvel::testing::ScratchFile out;
   in.write_all(input);
 
   posix_spawn_file_actions_t actions;
@@ -84,32 +37,9 @@ inline ProgramRun run_program(const std::string& program, std::string_view input
   if (spawned != 0) throw std::runtime_error("cannot start " + program);
 
   ProgramRun run;
-  int status = 0;
-  timespec start{};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
-  for (;;) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const long long elapsed_ms =
-        (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1'000'000LL;
-    if (elapsed_ms > time_limit_ms) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      run.timed_out = true;
-      break;
-    }
-    timespec nap{0, 200'000};
-    ::nanosleep(&nap, nullptr);
-  }
-  if (!run.timed_out && WIFEXITED(status)) {
-    run.exited = true;
-    run.exit_status = WEXITSTATUS(status);
-  } else if (!run.timed_out && WIFSIGNALED(status)) {
-    run.signal = WTERMSIG(status);
-  }
-  run.output = out.read_all();
+  static_cast<quarvel::testing::ChildEnd&>(run) =
+      quarvel::testing::wait_for_child(pid, time_limit_ms);
+  run.output = out.contents();
   return run;
 }
 

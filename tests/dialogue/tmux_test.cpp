@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "program_texts.hpp"
+#include "support/locales.hpp"
 #include "support/shell.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/tmux_pane.hpp"
@@ -561,13 +562,11 @@ TEST_F(Pane25, TheCLocaleShowsAsciiAndRefusesTypedUtf8) {
 
 TEST_F(Pane25, ALatin1LocaleTypesAndShowsItsOwnBytes) {
   const quarvel::testing::TemporaryFolder locales;
-  const std::string made =
-      quarvel::testing::run_shell("localedef -i fr_FR -f ISO-8859-1 " +
-                                  quarvel::testing::shell_quote(locales / "fr_FR.ISO-8859-1") +
-                                  " >/dev/null 2>&1 && echo made");
-  if (made != "made\n") GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
-  TmuxPane pane({program},
-                {.environment = {"LOCPATH=" + locales.path(), "LC_ALL=fr_FR.ISO-8859-1"}});
+  if (!quarvel::testing::make_latin1_locale(locales)) {
+    GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
+  }
+  TmuxPane pane({program}, {.environment = {"LOCPATH=" + locales.path(),
+                                            "LC_ALL=" + quarvel::testing::latin1_locale}});
   ASSERT_TRUE(pane.wait_until([&] { return at_fresh_prompt(pane); }));
   pane.type("1");
   ASSERT_TRUE(pane.wait_until([&] { return entry_shows(pane, "1"); }));

@@ -85,4 +85,19 @@ inline std::size_t random_read_size(std::mt19937_64& random) {
   return 1 + random() % 400;
 }
 
+// `count` random streams from `seed`, each over a random read size, each written as the editor
+// fed byte by byte writes it. Most streams have lines taken whole; the others go through the
+// editor from their first line.
+inline void expect_random_streams_as_byte_by_byte(std::uint64_t seed, int count) {
+  std::mt19937_64 random(seed);
+  int with_lines_taken_whole = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::string stream = random_stream(random);
+    std::size_t taken_whole = 0;
+    ASSERT_TRUE(same_as_byte_by_byte(stream, random_read_size(random), &taken_whole));
+    if (taken_whole > 0) ++with_lines_taken_whole;
+  }
+  EXPECT_GT(with_lines_taken_whole, count / 2);
+}
+
 }  // namespace quarvel::dialogue::testing

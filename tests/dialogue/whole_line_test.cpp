@@ -109,18 +109,7 @@ TEST(WholeLine, TheDialogueWritesWhatItWritesByteByByte) {
 }
 
 TEST(WholeLine, RandomStreamsWriteWhatTheyWriteByteByByte) {
-  std::mt19937_64 random(20240611);
-  const int count = quarvel::testing::sweep_cases(2000);
-  int with_lines_taken_whole = 0;
-  for (int i = 0; i < count; ++i) {
-    const std::string stream = testing::random_stream(random);
-    std::size_t taken_whole = 0;
-    ASSERT_TRUE(
-        testing::same_as_byte_by_byte(stream, testing::random_read_size(random), &taken_whole));
-    if (taken_whole > 0) ++with_lines_taken_whole;
-  }
-  // Most streams have lines taken whole; the others go through the editor from their first line.
-  EXPECT_GT(with_lines_taken_whole, count / 2);
+  testing::expect_random_streams_as_byte_by_byte(20240611u, quarvel::testing::sweep_cases(2000));
 }
 
 }  // namespace

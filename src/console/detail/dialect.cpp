@@ -127,6 +127,14 @@ bool of_the_xterm_kind(const Dialect& d) noexcept {
 
 }  // namespace
 
+void append_capability(const Capability& c, std::string_view built_in, std::string& out) {
+  if (c.built_in()) {
+    out += built_in;
+  } else if (c.present()) {
+    out += expand(c.text);
+  }
+}
+
 Dialect built_in_dialect() { return Dialect{}; }
 
 Dialect dialect_of(const Description& d) {

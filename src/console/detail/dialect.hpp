@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/detail/terminfo.hpp"
 
@@ -74,6 +75,10 @@ struct Dialect {
   bool line_mode() const noexcept { return !cursor_position.present(); }
   friend bool operator==(const Dialect&, const Dialect&) = default;
 };
+
+// Appends a capability without parameters: its built-in bytes, or the description's string put
+// together, or nothing when the terminal lacks it.
+void append_capability(const Capability& c, std::string_view built_in, std::string& out);
 
 // The built-in set, for a terminal without a description.
 Dialect built_in_dialect();

@@ -31,14 +31,6 @@ std::string without_trailing_blanks(std::string text) {
   return text;
 }
 
-void append_capability(const Capability& c, std::string_view built_in, std::string& out) {
-  if (c.built_in()) {
-    out += built_in;
-  } else if (c.present()) {
-    out += expand(c.text);
-  }
-}
-
 }  // namespace
 
 LineRenderer::LineRenderer(Dialect dialect, Codeset codeset)

@@ -86,14 +86,6 @@ bool looks_the_same(std::uint8_t character, std::uint8_t attribute, Cell target)
 
 std::size_t digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
 
-void append_capability(const Capability& c, std::string_view built_in, std::string& out) {
-  if (c.built_in()) {
-    out += built_in;
-  } else if (c.present()) {
-    out += expand(c.text);
-  }
-}
-
 }  // namespace
 
 Renderer::Renderer(Dialect dialect, Codeset codeset)

@@ -1,5 +1,5 @@
-// A pseudo-terminal for the console's tests: the slave side is the program's terminal, the test
-// types and reads the screen on the master side.
+// A pseudo-terminal for the tests: the slave side is the program's terminal (of 80 by 25), the
+// test types and reads the screen on the master side.
 #pragma once
 
 #include <fcntl.h>
@@ -11,8 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
-namespace quarvel::console::testing {
+namespace quarvel::testing {
 
 class PtyPair {
  public:
@@ -35,6 +36,8 @@ class PtyPair {
 
   int master() const noexcept { return master_; }
   int slave() const noexcept { return slave_; }
+  // For a program that opens the terminal itself, to make it its controlling terminal.
+  std::string slave_name() const { return ::ptsname(master_); }
   void close_master() {
     if (master_ >= 0) ::close(master_);
     master_ = -1;
@@ -84,4 +87,4 @@ inline bool same_modes(const termios& a, const termios& b) {
          ::cfgetispeed(&a) == ::cfgetispeed(&b) && ::cfgetospeed(&a) == ::cfgetospeed(&b);
 }
 
-}  // namespace quarvel::console::testing
+}  // namespace quarvel::testing
