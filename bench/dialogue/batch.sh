@@ -20,6 +20,12 @@ count=${QUARVEL_BATCH_COUNT:-$([ $smoke = 1 ] && echo 2000 || echo 100000)}
 rounds=${QUARVEL_BATCH_ROUNDS:-$([ $smoke = 1 ] && echo 2 || echo 7)}
 
 [ -x "$program" ] || { echo "no program at $program (make bench builds it)" >&2; exit 1; }
+# The peers and their number generator live beside the project, not in it; a checkout without
+# them has nothing to compare with.
+if [ ! -f "$peers/gen_numbers.py" ]; then
+  echo "no peer folder at $peers (QUARVEL_PEERS names it): the batch comparison is skipped"
+  exit 0
+fi
 have() { command -v "$1" >/dev/null 2>&1; }
 
 # Output goes to memory where there is a tmpfs, so the disk does not time the run.
