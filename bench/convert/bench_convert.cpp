@@ -124,6 +124,10 @@ struct Recorder {
     log->push_back({Kind::decimal_value, 0.0, 0.0, {}, number});
     return inner.decimal_value(number, where);
   }
+  // Not a call into the number-text layer: forwarded, not kept.
+  detail::DigitPass digit_pass(std::uint64_t after_point, int base) {
+    return inner.digit_pass(after_point, base);
+  }
   std::string octal_text(std::int32_t v) {
     log->push_back(Call{Kind::octal_text, static_cast<double>(v)});
     return inner.octal_text(v);

@@ -20,6 +20,8 @@ struct CountedCalls {
   long multiplies = 0;
   long sixteen_digits_calls = 0;
   long decimal_values = 0;
+  long digit_passes = 0;  // passes on the digits alone, taken or not
+  long digit_passes_taken = 0;
 
   std::string_view number_text(double x, detail::NumberTextBuffer& buffer) {
     ++number_texts;
@@ -56,6 +58,12 @@ struct CountedCalls {
                        const Where& where = Where::current()) {
     ++decimal_values;
     return inner.decimal_value(number, where);
+  }
+  detail::DigitPass digit_pass(std::uint64_t after_point, int base) {
+    ++digit_passes;
+    const detail::DigitPass pass = inner.digit_pass(after_point, base);
+    if (pass.taken) ++digit_passes_taken;
+    return pass;
   }
   std::string octal_text(std::int32_t v) { return inner.octal_text(v); }
   std::string hexadecimal_text(std::int32_t v) { return inner.hexadecimal_text(v); }

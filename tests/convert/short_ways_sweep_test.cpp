@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <ostream>
 #include <random>
@@ -97,18 +98,36 @@ TEST(ShortWaysSweep, EveryResultTextAndErrorAsTheConversionByTexts) {
   detail::NumtextCalls calls;
   const int count = quarvel::testing::sweep_cases(2'000'000);
   int errors = 0;
+  long typed_numbers = 0;
+  long typed_with_digit_passes = 0;
+  long typed_digit_passes = 0;
   for (int i = 0; i < count; ++i) {
-    const double x = i % 2 == 0 ? typed_number(random) : shapes.next();
+    const bool typed = i % 2 == 0;
+    const double x = typed ? typed_number(random) : shapes.next();
     if (x == 0.0) continue;
     const Outcome by_texts = conversion(x, tables, calls, Steps::by_texts);
+    const long digit_passes_before = counted.digit_passes_taken;
     const Outcome short_ways = conversion(x, tables, counted, Steps::short_ways);
     ASSERT_EQ(short_ways, by_texts) << std::hexfloat << x << " " << numtext::number_to_text(x);
     if (by_texts.error != 0) ++errors;
+    if (typed) {
+      const long taken = counted.digit_passes_taken - digit_passes_before;
+      ++typed_numbers;
+      typed_digit_passes += taken;
+      if (taken > 0) ++typed_with_digit_passes;
+    }
   }
-  // The short ways were taken: most passes wrote no number text, and some numbers overflowed.
-  EXPECT_GT(counted.sixteen_digits_calls, 5L * count);
+  // The short ways were taken: most passes wrote no number text, most of the typed numbers'
+  // passes went on the digits alone, and some numbers overflowed.
+  EXPECT_GT(counted.sixteen_digits_calls + counted.digit_passes_taken, 5L * count);
+  EXPECT_GT(typed_digit_passes, 5L * typed_numbers);
+  EXPECT_GT(typed_with_digit_passes, typed_numbers / 2);
   EXPECT_LT(counted.number_texts, 2L * count);
   EXPECT_GT(errors, count / 100);
+  std::printf("%d numbers, %ld of them typed; %ld of these took %ld passes on the digits alone\n",
+              count, typed_numbers, typed_with_digit_passes, typed_digit_passes);
+  std::printf("all numbers: %ld passes on the digits alone, %ld 16-digit steps\n",
+              counted.digit_passes_taken, counted.sixteen_digits_calls);
 }
 
 // Fraction texts of every kind the whole part makes, and others it never makes: with exponent
@@ -150,7 +169,7 @@ std::string fraction_text(std::mt19937_64& random) {
 TEST(ShortWaysSweep, FractionDigitsOfEveryKindOfFractionTextAsTheStepsByTexts) {
   const DigitTables tables = make_digit_tables();
   std::mt19937_64 random(16);
-  detail::NumtextCalls calls;
+  testing::CountedCalls calls;
   const int count = quarvel::testing::sweep_cases(400'000);
   int errors = 0;
   for (int i = 0; i < count; ++i) {
@@ -169,6 +188,10 @@ TEST(ShortWaysSweep, FractionDigitsOfEveryKindOfFractionTextAsTheStepsByTexts) {
     }
   }
   EXPECT_GT(errors, count / 100);
+  // A point and up to 15 digits is one kind in eight, each with 11 passes in either base.
+  EXPECT_GT(calls.digit_passes_taken, 2L * count);
+  std::printf("%d fraction texts: %ld passes on the digits alone\n", count,
+              calls.digit_passes_taken);
 }
 
 // Every text of one and two bytes, every text of three characters from the octal digits, the

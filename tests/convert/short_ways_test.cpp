@@ -91,21 +91,31 @@ TEST(PassWithoutTexts, ProductsAtTheEdges) {
   EXPECT_EQ(calls.values_of, 0);
 }
 
-// ".5" in base 8: one pass gives 4 with the remainder "0", whose value ends the passes; no
-// text is written or read after the fraction text itself.
+// ".5" in base 8: one pass on the digits gives 4 with the remainder "0", whose value ends the
+// passes; no text is written or read after the fraction text itself, and no product is formed.
+// In base 16 the product 8 is not one the digits tell (products from 8 to 10 are left to the
+// general way), which gives 8 and the remainder "0" as well. The fraction texts that are not a
+// point and digits are read once; the steps by texts read and write every remainder text.
 TEST(ZeroRemainder, EndsThePasses) {
   const DigitTables tables = make_digit_tables();
   struct Case {
     std::string fraction_text;
     int base;
     std::string digits;
-    long multiplies;
+    long multiplies;  // the short ways: the passes that took the general way
+    long values_of;
+    long digit_passes_taken;
   };
   const std::vector<Case> cases = {
-      {".5", 8, "40000000000", 1},     {".5", 16, "80000000000", 1},
-      {"0", 8, "00000000000", 0},      {" 0", 16, "00000000000", 0},
-      {".9375", 16, "F0000000000", 1}, {".00001", 16, "0000A7C5AC4", 11},
-      {"-0", 8, "00000000000", 0},     {"-1D-400", 16, "00000000000", 0},  // -0
+      {".5", 8, "40000000000", 0, 0, 1},
+      {".5", 16, "80000000000", 1, 0, 0},
+      {"0", 8, "00000000000", 0, 1, 0},
+      {" 0", 16, "00000000000", 0, 1, 0},
+      {".9375", 16, "F0000000000", 0, 0, 1},
+      // Four products below 1, the fifth (10.48576) from a value, then six on the digits.
+      {".00001", 16, "0000A7C5AC4", 5, 0, 6},
+      {"-0", 8, "00000000000", 0, 1, 0},
+      {"-1D-400", 16, "00000000000", 0, 1, 0},  // -0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fraction_text + " in base " + std::to_string(c.base));
@@ -116,17 +126,22 @@ TEST(ZeroRemainder, EndsThePasses) {
       EXPECT_EQ(out.view(), c.digits);
       if (steps == Steps::short_ways) {
         EXPECT_EQ(calls.multiplies, c.multiplies);
-        EXPECT_EQ(calls.values_of, 1);
+        EXPECT_EQ(calls.values_of, c.values_of);
+        EXPECT_EQ(calls.digit_passes_taken, c.digit_passes_taken);
         EXPECT_EQ(calls.number_texts, 0);
       } else {
         EXPECT_EQ(calls.multiplies, 11);
         EXPECT_EQ(calls.number_texts, 11);
+        EXPECT_EQ(calls.digit_passes, 0);
       }
     }
   }
 }
 
-// The carry leaves one pass to the texts; the passes after it take the short way again.
+// The carry leaves one pass to the texts; the passes after it take the short ways again: the
+// remainder text of what lies beyond F is " .9999999999999982", whose value times 16 has the text
+// 15.99999999999997: F, with the remainder ".99999999999997" kept as its digits, and from there on
+// every product lies in [10, 16) with no tenths beyond its 14 places: the digits alone.
 TEST(PassWithoutTexts, ACarryTakesOnePassByTexts) {
   const DigitTables tables = make_digit_tables();
   testing::CountedCalls calls;
@@ -134,7 +149,8 @@ TEST(PassWithoutTexts, ACarryTakesOnePassByTexts) {
   detail::join_fraction_digits(".9999999999999999", 16, tables, out, calls);
   EXPECT_EQ(out.view(), "FFFFFFFFFFF");
   EXPECT_EQ(calls.number_texts, 2);  // the product's "16" and the text of what lies beyond F
-  EXPECT_EQ(calls.sixteen_digits_calls, 11);
+  EXPECT_EQ(calls.sixteen_digits_calls, 2);
+  EXPECT_EQ(calls.digit_passes_taken, 9);
 }
 
 TEST(BinaryText, DigitsAndPointTakeTheTableWithoutACall) {

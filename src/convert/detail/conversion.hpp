@@ -7,8 +7,6 @@
 // Singles through the number-text layer, products and complements are formed as Doubles by it.
 #pragma once
 
-#include <optional>
-
 #include "convert/convert.hpp"
 #include "convert/detail/fraction_digits.hpp"
 #include "convert/detail/result_texts.hpp"
@@ -23,16 +21,16 @@ RadixResult convert(double x, const DigitTables& tables, Calls& calls,
                     Steps steps = Steps::short_ways) {
   WholePart w = whole_part(x, calls);
   RadixResult r;
-  // Both bases start from the same fraction text, whose value the short ways read once.
-  std::optional<double> fraction_value;
-  if (steps == Steps::short_ways) fraction_value = calls.value_of(w.fraction_text());
+  // Both bases start from the same fraction text, whose digits or value the short ways take once.
+  KnownRemainder start;
+  if (steps == Steps::short_ways) start = known_fraction_text(w.fraction_text(), calls);
   TextBuilder octal(w.octal);
   octal.join(".");
-  join_fraction_digits(w.fraction_text(), 8, tables, octal, calls, steps, fraction_value);
+  join_fraction_digits(w.fraction_text(), 8, tables, octal, calls, steps, start);
   r.octal = octal.text();
   TextBuilder hexadecimal(w.hexadecimal);
   hexadecimal.join(".");
-  join_fraction_digits(w.fraction_text(), 16, tables, hexadecimal, calls, steps, fraction_value);
+  join_fraction_digits(w.fraction_text(), 16, tables, hexadecimal, calls, steps, start);
   r.hexadecimal = hexadecimal.text();
   r.binary = binary_text(r.octal, tables, calls, steps);
   if (steps == Steps::short_ways) {

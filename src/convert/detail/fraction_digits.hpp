@@ -7,16 +7,19 @@
 // the point, and gives the remainder the value the reader's core makes of the digits after it,
 // which is the value of the remainder text bit for bit. The short way knows the products from 0
 // to below the base whose digit is below the base; any other product takes the pass by texts.
+//
+// The remainder of a product from 1 up is kept as its digits, and most passes after it need
+// neither its value nor the product's 16-digit step: digit_passes.hpp tells which, and why they
+// give the same digits. Only the passes it leaves read the value of the digits.
 #pragma once
 
-#include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "convert/convert.hpp"
+#include "convert/detail/digit_passes.hpp"
 #include "convert/detail/numtext_calls.hpp"
 #include "convert/detail/steps.hpp"
 #include "convert/detail/text_views.hpp"
@@ -28,31 +31,16 @@ namespace quarvel::convert::detail {
 
 inline constexpr int fraction_passes = 11;
 
-// powers_of_ten[k] = 10^k.
-constexpr std::array<std::uint64_t, 20> make_powers_of_ten() {
-  std::array<std::uint64_t, 20> powers{};
-  std::uint64_t power = 1;
-  for (std::size_t k = 0; k < powers.size(); ++k) {
-    powers[k] = power;
-    power *= 10;  // wraps only after the last entry
-  }
-  return powers;
-}
-inline constexpr std::array<std::uint64_t, 20> powers_of_ten = make_powers_of_ten();
-
-// The number of decimal digits of n > 0. 1233 / 4096 lies just above log10(2), so t, from the
-// number of bits of n, is the digit count of n or one less, and a comparison with 10^t tells which.
-constexpr std::int32_t decimal_digit_count(std::uint64_t n) noexcept {
-  const auto t = static_cast<std::int32_t>((std::bit_width(n) * 1233) >> 12);
-  return t + 1 - static_cast<std::int32_t>(n < powers_of_ten[static_cast<std::size_t>(t)]);
-}
-
-// What a pass gives when its product is one the short way knows: the digit's value and the value
-// that reading the remainder text gives.
-struct PassWithoutTexts {
+// What a pass gives when its product is one the short way knows: the digit's value and the
+// remainder text, as its digits after the point when the product is 1 or more (the text is "." and
+// those digits, or "0"), as its value when the product is below 1 (the text is the product's
+// whole number text).
+struct ShortPass {
   bool taken = false;  // false: the product takes the pass by texts
   std::int32_t digit = 0;
-  double remainder = 0.0;
+  bool below_one = false;
+  std::uint64_t after_point = 0;  // in units of 10^-15, as digit_passes.hpp holds them
+  double remainder = 0.0;         // the value of the remainder text of a product below 1
 };
 
 // The remainder text of a product below 1 is its whole number text, whose 16 digits are then all
@@ -63,12 +51,13 @@ struct PassWithoutTexts {
 // negative products, and a digit that the rounding carried to the base (15.999999999999998 is
 // written 16) are left to the texts. None of the products taken can make the reader raise.
 template <class Calls>
-PassWithoutTexts pass_without_texts(double product, int base, Calls& calls) {
+ShortPass short_pass(double product, int base, Calls& calls) {
   if (!(product >= 0.0 && product < static_cast<double>(base))) return {};
   const numtext::SixteenDigits rounded = calls.sixteen_digits(product);
   if (product < 1.0) {
     const std::int32_t count = rounded.digits == 0 ? 0 : 18;
-    return {true, 0, calls.decimal_value({rounded.digits * 100, count, rounded.point, false})};
+    return {true, 0, true, 0,
+            calls.decimal_value({rounded.digits * 100, count, rounded.point, false})};
   }
   // The product's text is in fixed form with one digit before its point, or two from 10 on;
   // each division by a constant is a multiplication.
@@ -78,13 +67,24 @@ PassWithoutTexts pass_without_texts(double product, int base, Calls& calls) {
   const std::uint64_t whole =
       two_digits ? rounded.digits / powers_of_ten[14] : rounded.digits / powers_of_ten[15];
   if (whole >= static_cast<std::uint64_t>(base)) return {};
-  const std::uint64_t after_point = rounded.digits - whole * unit;
-  const auto digit = static_cast<std::int32_t>(whole);
-  if (after_point == 0) return {true, digit, 0.0};  // the text "0"
-  // 0.F × 10^(count − places) with F the count digits left after the zeros after the point.
-  const std::int32_t count = decimal_digit_count(after_point);
-  const std::int32_t places = two_digits ? 14 : 15;
-  return {true, digit, calls.decimal_value({after_point, count, count - places, false})};
+  // Fourteen digits after the point are as many tens of units of 10^-15.
+  const std::uint64_t after_point = (rounded.digits - whole * unit) * (two_digits ? 10 : 1);
+  return {true, static_cast<std::int32_t>(whole), false, after_point, 0.0};
+}
+
+// The same pass with its remainder always as the value that reading the remainder text gives.
+struct PassWithoutTexts {
+  bool taken = false;  // false: the product takes the pass by texts
+  std::int32_t digit = 0;
+  double remainder = 0.0;
+};
+
+template <class Calls>
+PassWithoutTexts pass_without_texts(double product, int base, Calls& calls) {
+  const ShortPass pass = short_pass(product, base, calls);
+  if (!pass.taken) return {};
+  if (pass.below_one) return {true, 0, pass.remainder};
+  return {true, pass.digit, value_of_digits(pass.after_point, calls)};
 }
 
 // One pass by texts, from its product on: joins the digit to out and gives the next remainder
@@ -127,45 +127,83 @@ std::string_view pass_by_texts(double product, int base, const DigitTables& tabl
   return remainder;
 }
 
-// Joins the eleven fraction digits in base 8 or 16 to the end of out. fraction_value is the
-// value of the fraction text when the caller has read it already.
+// What the short ways know of a remainder text without reading it: its digits after the point
+// (a text "." and at most 15 digits, held as digit_passes.hpp holds them), its value, or nothing,
+// when the text itself is read.
+struct KnownRemainder {
+  enum class Kind { nothing, digits, value };
+  Kind kind = Kind::nothing;
+  std::uint64_t after_point = 0;
+  double value = 0.0;
+};
+
+// The fraction text as the short ways start from it: its digits when it has the form for them,
+// else its value, read once here for both bases.
+template <class Calls>
+KnownRemainder known_fraction_text(std::string_view fraction_text, Calls& calls) {
+  if (const std::optional<std::uint64_t> digits = digits_of_fraction_text(fraction_text)) {
+    return {KnownRemainder::Kind::digits, *digits, 0.0};
+  }
+  return {KnownRemainder::Kind::value, 0, calls.value_of(fraction_text)};
+}
+
+// Joins the eleven fraction digits in base 8 or 16 to the end of out. start is what the caller
+// knows of the fraction text already, for the short ways; they look at its digits themselves
+// when the caller knows nothing. The steps by texts read every remainder text.
 template <class Calls>
 void join_fraction_digits(std::string_view fraction_text, int base, const DigitTables& tables,
                           TextBuilder& out, Calls& calls, Steps steps = Steps::short_ways,
-                          std::optional<double> fraction_value = std::nullopt) {
+                          KnownRemainder start = {}) {
+  using Kind = KnownRemainder::Kind;
   NumberTextBuffer text;  // the remainder text lives here between passes by texts
   std::string_view remainder = fraction_text;
-  // The value of the remainder text when it is known without reading the text: given, or from a
-  // pass that took the short way.
-  double value = fraction_value.value_or(0.0);
-  bool value_known = fraction_value.has_value();
-  for (float pass = 1.0f; pass < static_cast<float>(fraction_passes + 1); pass += 1.0f) {
-    if (!value_known) value = calls.value_of(remainder);
-    if (steps == Steps::short_ways && value == 0.0) {
-      // Zero times the base is zero, whose text " 0" is read as +0 and gives the digit "0":
-      // every pass left gives "0".
-      constexpr std::string_view zeros = "00000000000";
-      static_assert(zeros.size() == fraction_passes);
-      out.join(zeros.substr(static_cast<std::size_t>(pass) - 1));
-      return;
+  KnownRemainder known = steps == Steps::short_ways ? start : KnownRemainder{};
+  if (steps == Steps::short_ways && known.kind == Kind::nothing) {
+    if (const std::optional<std::uint64_t> digits = digits_of_fraction_text(fraction_text)) {
+      known = {Kind::digits, *digits, 0.0};
     }
-    const double product = calls.multiply(value, base);
+  }
+  // Zero times the base is zero, whose text " 0" is read as +0 and gives the digit "0": every
+  // pass left gives "0".
+  const auto join_zeros_from = [&out](float pass) {
+    constexpr std::string_view zeros = "00000000000";
+    static_assert(zeros.size() == fraction_passes);
+    out.join(zeros.substr(static_cast<std::size_t>(pass) - 1));
+  };
+  // The octal digit text is the digit itself; a hexadecimal one goes through the table.
+  const auto join_digit = [&](std::int32_t digit) {
+    if (base == 8) {
+      out.join(static_cast<char>('0' + digit));
+    } else {
+      out.join(tables.hex_digits[static_cast<std::size_t>(digit)]);
+    }
+  };
+  for (float pass = 1.0f; pass < static_cast<float>(fraction_passes + 1); pass += 1.0f) {
+    if (known.kind == Kind::digits) {
+      if (known.after_point == 0) return join_zeros_from(pass);
+      const DigitPass by_digits = calls.digit_pass(known.after_point, base);
+      if (by_digits.taken) {
+        join_digit(by_digits.digit);
+        known.after_point = by_digits.after_point;
+        continue;
+      }
+      known.value = value_of_digits(known.after_point, calls);
+    } else if (known.kind == Kind::nothing) {
+      known.value = calls.value_of(remainder);
+    }
+    if (steps == Steps::short_ways && known.value == 0.0) return join_zeros_from(pass);
+    const double product = calls.multiply(known.value, base);
     if (steps == Steps::short_ways) {
-      const PassWithoutTexts short_way = pass_without_texts(product, base, calls);
+      const ShortPass short_way = short_pass(product, base, calls);
       if (short_way.taken) {
-        // The octal digit text is the digit itself; a hexadecimal one goes through the table.
-        if (base == 8) {
-          out.join(static_cast<char>('0' + short_way.digit));
-        } else {
-          out.join(tables.hex_digits[static_cast<std::size_t>(short_way.digit)]);
-        }
-        value = short_way.remainder;
-        value_known = true;
+        join_digit(short_way.digit);
+        known = short_way.below_one ? KnownRemainder{Kind::value, 0, short_way.remainder}
+                                    : KnownRemainder{Kind::digits, short_way.after_point, 0.0};
         continue;
       }
     }
     remainder = pass_by_texts(product, base, tables, out, text, calls);
-    value_known = false;
+    known.kind = Kind::nothing;
   }
 }
 

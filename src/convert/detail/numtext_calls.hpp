@@ -1,7 +1,8 @@
 // Every call the conversion makes into the number-text layer goes through a Calls object, so
-// that a benchmark can record exactly the calls one conversion makes and time them on their own.
-// The program uses NumtextCalls, which forwards each call and costs nothing. Also the helpers
-// every stage shares: positions held as Singles and the entries of the digit tables.
+// that a benchmark can record exactly the calls one conversion makes and time them on their own;
+// so do the fraction passes on digits alone, which make no such call, so that a test can count
+// them. The program uses NumtextCalls, which forwards each call and costs nothing. Also the
+// helpers every stage shares: positions held as Singles and the entries of the digit tables.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/detail/digit_passes.hpp"
 #include "errors/run_time_error.hpp"
 #include "numtext/numtext.hpp"
 
@@ -50,6 +52,9 @@ struct NumtextCalls {
   double decimal_value(const numtext::DecimalNumber& number,
                        const Where& where = Where::current()) {
     return numtext::decimal_value(number, where);
+  }
+  DigitPass digit_pass(std::uint64_t after_point, int base) {
+    return detail::digit_pass(after_point, base);
   }
   std::string octal_text(std::int32_t v) { return numtext::octal_text(v); }
   std::string hexadecimal_text(std::int32_t v) { return numtext::hexadecimal_text(v); }

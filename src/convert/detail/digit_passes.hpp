@@ -1,0 +1,133 @@
+// Fraction passes on the digits of the remainder text alone, where its value and the product's
+// 16-digit step are known to give the digits that whole-number arithmetic gives.
+//
+// A remainder text "." followed by at most 15 digits is held as the whole number A that those
+// digits spell in units of 10^-15 (".25" is 250000000000000, ".05" is 50000000000000). Trailing
+// zeros change nothing the reader makes of such a text: it fills the significant digits with zeros
+// to 18 anyway, and the place of the first one stays where it is. So the remainder's value is the
+// reader's core on A (value_of_digits), and B = base × A is the exact value of the product in the
+// same units. Why the product's number text shows the digits of B:
+//
+// The value. Let x = A × 10^-15 exactly, with 1 ≤ A < 10^15. A has count digits (1 to 15), so the
+// reader scales its 18-digit filling by 10^(count − 33), from 10^-32 to 10^-18: by at most two
+// rounded factors (10^-d and 10^-8k) in at most two rounded products. Each is within 2^-64 of its
+// value relatively, so the extended result lies within (1 + 2^-64)^4 − 1 < 2.17E-19 of x,
+// relatively. Rounded to a Double, r then lies within half a unit in the last place of the binade
+// of that result, plus those 2.17E-19 × x.
+//
+// The product. p = base × r is exact: the base is a power of two. The 16-digit step scales p into
+// [0.1, 1) by one or two rounded factors of ten (10^-1 once or twice, or 10^-2), each product
+// rounded: within 2.17E-19 of p again. It then takes D = floor(v × 10^16 + b) with the bias
+// b = 922 × 2^-64 × 10^16 = 0.49982 units of the 16th digit.
+//
+// - B < 10^15: p is below 1, and its text has 16 significant digits of its own, the last of them
+//   at the mercy of the roundings: the pass is left to the general way.
+// - 10^15 ≤ B < 8 × 10^15 (every octal product from 1 up; the hexadecimal ones from 1 to below
+//   8): p lies in [1, 8), and its 16 digits have the unit 10^-15. At the lower edge x is 1/8 or
+//   1/16 exactly, a Double that r meets exactly (the chain's deviation is far below half a unit of
+//   r), so p is exactly 1; everywhere else p lies above 1 and, since B ≤ 8 × 10^15 − base and the
+//   chain's deviation is far below 10^-15, below 8. The binade of r then lies below 1/2 in base 16
+//   and below 1 in base 8, whose half unit times the base is at most 2^-51 = 0.4441 units; the
+//   chain adds at most 8 × 2.17E-19 (0.0018 units), the scaling of the 16-digit step 0.0009 more.
+//   So v × 10^16 lies within 0.4467 units of B, and D = floor(B + 0.49982 ± 0.4467) = B: the
+//   digit is B / 10^15 and the next remainder text holds the digits of B mod 10^15.
+// - 8 × 10^15 ≤ B < 10^16 (hexadecimal products in [8, 10)): r lies in [1/2, 5/8), whose half unit
+//   times 16 is 0.89 units, too much to tell the last digit: left to the general way.
+// - 10^16 ≤ B (hexadecimal products in [10, 16)): the text has two digits before the point, the
+//   last of unit 10^-14, so the exact product is B / 10 of those units, and B is even: its last
+//   digit f is 0, 2, 4, 6 or 8 tenths of a unit. r lies in [5/8, 1), whose half unit times 16 is
+//   2^-50 = 0.0888 units, with 0.0004 from the chain and 0.0004 from the scaling: 0.0896 in all.
+//   So D is B / 10 rounded down for f up to 4 (0.4 + 0.49982 + 0.0896 < 1) and up for f from 6
+//   (0.6 + 0.49982 − 0.0896 > 1). At the lower edge x is 5/8 and p exactly 10. B is at most
+//   16 × (10^15 − 1), so D stays below 16 × 10^14: the digit is at most 15, never the carry to
+//   the base that remainders of 16 digits can meet. The next remainder text holds the 14 digits
+//   after the point, which are D mod 10^14 tens of units of 10^-15.
+//
+// None of this reads or writes a text, and none of it can raise.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "errors/invariant.hpp"
+#include "numtext/numtext.hpp"
+
+namespace quarvel::convert::detail {
+
+// powers_of_ten[k] = 10^k.
+constexpr std::array<std::uint64_t, 20> make_powers_of_ten() {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::size_t k = 0; k < powers.size(); ++k) {
+    powers[k] = power;
+    power *= 10;  // wraps only after the last entry
+  }
+  return powers;
+}
+inline constexpr std::array<std::uint64_t, 20> powers_of_ten = make_powers_of_ten();
+
+// The number of decimal digits of n > 0. 1233 / 4096 lies just above log10(2), so t, from the
+// number of bits of n, is the digit count of n or one less, and a comparison with 10^t tells which.
+constexpr std::int32_t decimal_digit_count(std::uint64_t n) noexcept {
+  const auto t = static_cast<std::int32_t>((std::bit_width(n) * 1233) >> 12);
+  return t + 1 - static_cast<std::int32_t>(n < powers_of_ten[static_cast<std::size_t>(t)]);
+}
+
+// The digits after the point of a remainder text held as a whole number: the text reads as
+// after_point × 10^-15.
+inline constexpr int digit_places = 15;
+inline constexpr std::uint64_t digit_unit = powers_of_ten[digit_places];  // 10^15: the whole 1
+
+// The digits of a fraction text that is "." followed by 1 to 15 digits, the form a positive
+// number's fraction text has in fixed form; nothing for any other text (" 0", "0", the
+// complement of a negative number with its blank and 16 digits, exponent forms).
+constexpr std::optional<std::uint64_t> digits_of_fraction_text(std::string_view text) noexcept {
+  if (text.size() < 2 || text.size() > 1 + digit_places || text[0] != '.') return std::nullopt;
+  std::uint64_t digits = 0;
+  for (const char c : text.substr(1)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return digits * powers_of_ten[digit_places + 1 - text.size()];
+}
+
+// The value of the remainder text of those digits, through the reader's own core: its
+// significant digits are those of after_point, the first of them count − 15 places from the point.
+template <class Calls>
+double value_of_digits(std::uint64_t after_point, Calls& calls) {
+  if (after_point == 0) return 0.0;  // the text "0", or a point and zeros
+  const std::int32_t count = decimal_digit_count(after_point);
+  return calls.decimal_value({after_point, count, count - digit_places, false});
+}
+
+// A pass on the digits alone: the digit and the digits of the next remainder text, or not taken
+// when the product's text is not known from them (see above); the pass then takes the general
+// way from the value of the remainder text. Requires after_point from 1 to below 10^15.
+struct DigitPass {
+  bool taken = false;
+  std::int32_t digit = 0;
+  std::uint64_t after_point = 0;
+};
+
+constexpr DigitPass digit_pass(std::uint64_t after_point, int base) {
+  QUARVEL_ASSERT(after_point > 0 && after_point < digit_unit && (base == 8 || base == 16));
+  const std::uint64_t product = static_cast<std::uint64_t>(base) * after_point;  // below 1.6E16
+  if (product < digit_unit) return {};
+  if (product < 8 * digit_unit) {
+    return {true, static_cast<std::int32_t>(product / digit_unit), product % digit_unit};
+  }
+  if (product < 10 * digit_unit) return {};
+  // Two digits before the point: 14 after it, the last rounded by the tenths f.
+  const std::uint64_t tenths = product % 10;
+  const std::uint64_t digits = product / 10 + static_cast<std::uint64_t>(tenths >= 6);
+  const std::uint64_t whole = digits / powers_of_ten[digit_places - 1];
+  QUARVEL_ASSERT(whole < 16);
+  return {true, static_cast<std::int32_t>(whole),
+          (digits - whole * powers_of_ten[digit_places - 1]) * 10};
+}
+
+}  // namespace quarvel::convert::detail

@@ -1,0 +1,263 @@
+// A fraction pass on the digits alone against the general way, pass by pass: remainder texts "."
+// and 1 to 15 digits of every shape (every digit count, every remainder of up to five digits,
+// products at and around 1, 8, 10 and 16, every last digit, leading and trailing zeros), in both
+// bases, each followed through the passes after it. Where the digits take the pass, its digit
+// must be the short way's and the texts' digit, and the next remainder text's value, read from
+// its digits, the value of the texts' remainder text bit for bit; where they do not, the product
+// must be one they are not meant to tell.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "convert/convert.hpp"
+#include "convert/detail/digit_passes.hpp"
+#include "convert/detail/fraction_digits.hpp"
+#include "convert/detail/numtext_calls.hpp"
+#include "convert/detail/text_views.hpp"
+#include "numtext/numtext.hpp"
+#include "support/sweep_size.hpp"
+
+namespace quarvel::convert {
+namespace {
+
+using detail::digit_unit;
+using detail::powers_of_ten;
+
+std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+// The remainder text of digits after the point in units of 10^-15, with its trailing zeros
+// dropped down to places digits (at least the significant ones).
+std::string remainder_text(std::uint64_t after_point, int places) {
+  std::string digits = std::to_string(after_point);
+  digits.insert(0, static_cast<std::size_t>(detail::digit_places) - digits.size(), '0');
+  std::size_t size = digits.size();
+  while (size > static_cast<std::size_t>(places) && digits[size - 1] == '0') --size;
+  return "." + digits.substr(0, size);
+}
+
+// What the general way gives for a remainder text: the short way from the value read, and the
+// pass by texts from the same product.
+struct General {
+  double value = 0.0;  // of the remainder text
+  detail::ShortPass short_way;
+  std::string digit_text;        // joined by the pass by texts
+  double texts_remainder = 0.0;  // the value of its remainder text
+};
+
+General general_way(std::string_view text, int base, const DigitTables& tables) {
+  detail::NumtextCalls calls;
+  General g;
+  g.value = numtext::value_of_text(text);
+  const double product = numtext::multiply(g.value, base);
+  g.short_way = detail::short_pass(product, base, calls);
+  detail::TextBuilder out;
+  detail::NumberTextBuffer buffer;
+  const std::string_view next = detail::pass_by_texts(product, base, tables, out, buffer, calls);
+  g.digit_text = std::string(out.view());
+  g.texts_remainder = numtext::value_of_text(next);
+  return g;
+}
+
+// The remainders where a pass starts, in units of 10^-15, each with the number of places its
+// text is written with (the trailing zeros beyond them dropped).
+struct Start {
+  std::uint64_t after_point;
+  int places;
+};
+
+class Starts {
+ public:
+  explicit Starts(std::uint64_t seed) : random_(seed) {}
+
+  Start next(int base) {
+    const int places = 1 + static_cast<int>(random_() % 15);
+    const std::uint64_t scale = powers_of_ten[static_cast<std::size_t>(places)];
+    std::uint64_t digits = 0;
+    switch (random_() % 5) {
+      case 0:  // any digits
+        digits = random_() % scale;
+        break;
+      case 1: {  // the base times them at and around 1, 8, 10 and 16 of their units
+        static constexpr std::array<std::uint64_t, 4> edges = {1, 8, 10, 16};
+        const std::uint64_t edge = edges[random_() % edges.size()] * scale;
+        const auto b = static_cast<std::uint64_t>(base);
+        const auto offset = static_cast<std::int64_t>(random_() % 129) - 64;
+        digits = static_cast<std::uint64_t>(static_cast<std::int64_t>((edge + b - 1) / b) + offset);
+        break;
+      }
+      case 2: {  // leading zeros
+        const int zeros = static_cast<int>(random_() % static_cast<std::uint64_t>(places));
+        digits = random_() % powers_of_ten[static_cast<std::size_t>(places - zeros)];
+        break;
+      }
+      case 3:  // all 15 places, with a hexadecimal product from 10 on: every last digit
+        return {digit_unit * 10 / 16 + random_() % (digit_unit * 6 / 16), 15};
+      default: {  // trailing zeros
+        const int zeros = static_cast<int>(random_() % static_cast<std::uint64_t>(places));
+        const std::uint64_t unit = powers_of_ten[static_cast<std::size_t>(zeros)];
+        digits = random_() % (scale / unit) * unit;
+        break;
+      }
+    }
+    digits = std::clamp<std::uint64_t>(digits, 1, scale - 1);
+    return {digits * powers_of_ten[static_cast<std::size_t>(15 - places)], places};
+  }
+
+ private:
+  std::mt19937_64 random_;
+};
+
+// Counts of what the sweep met, to show that it met every case it is about.
+struct Met {
+  long passes = 0;
+  long taken = 0;
+  std::array<long, 5> tenths{};  // hexadecimal products from 10 on, by their last digit f
+  std::array<long, 16> places{};
+  long at_one = 0;  // products of exactly 1, 8 (left to the general way) and 10
+  long at_eight = 0;
+  long at_ten = 0;
+  long leading_zeros = 0;  // taken passes from remainder texts ".0…"
+  // The largest distance met between the product and its exact digits, in units of its last
+  // digit, against the bounds of 0.4467 (products from 1 to 8) and 0.0896 (from 10).
+  double deviation_below_eight = 0.0;
+  double deviation_from_ten = 0.0;
+};
+
+// |p − B × 10^-15| in units of 10^-15, exactly up to the final division: p is m × 2^-k with k
+// about 50, so both sides are whole numbers below 2^104 in units of 2^-k × 10^-15.
+double deviation(double p, std::uint64_t product) {
+  __extension__ using int128 = __int128;
+  const auto b = std::bit_cast<std::uint64_t>(p);
+  const std::uint64_t m = (b & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int k = 1075 - static_cast<int>(b >> 52);
+  const int128 difference = int128{m} * static_cast<int128>(digit_unit) - (int128{product} << k);
+  const auto magnitude = difference < 0 ? -difference : difference;
+  return std::ldexp(static_cast<double>(magnitude), -k);
+}
+
+// One pass from the remainder text of after_point written with places digits: the digits against
+// the general way. Gives the digits of the next remainder text, or 0 when the digits left the
+// pass to the general way (which then goes on from its own remainder).
+std::uint64_t check_pass(std::uint64_t after_point, int places, int base, const DigitTables& tables,
+                         Met& met) {
+  const std::string text = remainder_text(after_point, places);
+  const General g = general_way(text, base, tables);
+  detail::NumtextCalls calls;
+  const double value = detail::value_of_digits(after_point, calls);
+  EXPECT_EQ(bits(value), bits(g.value)) << text;
+  const detail::DigitPass d = detail::digit_pass(after_point, base);
+  const std::uint64_t product = static_cast<std::uint64_t>(base) * after_point;
+  ++met.passes;
+  ++met.places[text.size() - 1];
+  if (product == digit_unit) ++met.at_one;
+  if (product == 8 * digit_unit) ++met.at_eight;
+  if (product == 10 * digit_unit) ++met.at_ten;
+  if (!d.taken) {
+    // Only products below 1 and hexadecimal ones from 8 to below 10.
+    EXPECT_TRUE(product < digit_unit ||
+                (base == 16 && product >= 8 * digit_unit && product < 10 * digit_unit))
+        << text << " in base " << base;
+    return 0;
+  }
+  ++met.taken;
+  if (text[1] == '0') ++met.leading_zeros;
+  const double off = deviation(g.value * base, product);
+  if (product >= 10 * digit_unit) {
+    ++met.tenths[product % 10 / 2];
+    met.deviation_from_ten = std::max(met.deviation_from_ten, off / 10);
+  } else {
+    met.deviation_below_eight = std::max(met.deviation_below_eight, off);
+  }
+  EXPECT_TRUE(g.short_way.taken && !g.short_way.below_one) << text << " in base " << base;
+  EXPECT_EQ(d.digit, g.short_way.digit) << text << " in base " << base;
+  const std::string digit_text = base == 8 ? std::string(1, static_cast<char>('0' + d.digit))
+                                           : tables.hex_digits[static_cast<std::size_t>(d.digit)];
+  EXPECT_EQ(digit_text, g.digit_text) << text << " in base " << base;
+  EXPECT_EQ(d.after_point, g.short_way.after_point) << text << " in base " << base;
+  const double next = detail::value_of_digits(d.after_point, calls);
+  EXPECT_EQ(bits(next), bits(g.texts_remainder))
+      << text << " in base " << base << ": the next remainder " << d.after_point;
+  return d.after_point;
+}
+
+// From one remainder, the passes after it as far as the digits take them, up to eleven.
+void check_passes(Start start, int base, const DigitTables& tables, Met& met) {
+  std::uint64_t after_point = start.after_point;
+  int places = start.places;
+  for (int pass = 0; pass < 11 && after_point != 0; ++pass) {
+    after_point = check_pass(after_point, places, base, tables, met);
+    // The text of a product's digits after its point has no trailing zeros; with them written
+    // out to 15 places it must read the same.
+    places = pass % 2 == 0 ? 1 : detail::digit_places;
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// The edges met, and most passes taken on the digits.
+void expect_edges_met(const Met& met) {
+  EXPECT_GT(met.taken, met.passes / 2);
+  EXPECT_GT(met.at_one, 0);
+  EXPECT_GT(met.at_eight, 0);
+  EXPECT_GT(met.at_ten, 0);
+}
+
+// Every remainder text of one to five digits, in both bases, and the passes after each.
+TEST(DigitPassesSweep, EveryRemainderOfUpToFiveDigits) {
+  const DigitTables tables = make_digit_tables();
+  Met met;
+  for (int places = 1; places <= 5; ++places) {
+    const std::uint64_t scale = powers_of_ten[static_cast<std::size_t>(places)];
+    const std::uint64_t unit = powers_of_ten[static_cast<std::size_t>(15 - places)];
+    for (std::uint64_t digits = 1; digits < scale; ++digits) {
+      for (const int base : {8, 16}) {
+        check_passes({digits * unit, places}, base, tables, met);
+        if (HasFailure()) return;
+      }
+    }
+  }
+  expect_edges_met(met);
+  // Every start, in both bases, and the remainders after them.
+  for (std::size_t n = 1; n <= 5; ++n) {
+    EXPECT_GE(met.places[n], 2 * 9 * static_cast<long>(powers_of_ten[n - 1])) << n << " places";
+  }
+  EXPECT_GT(met.places[15], 100000);  // the same remainders written out to 15 places
+  EXPECT_GT(met.leading_zeros, 1000);
+  std::printf("%ld passes, %ld of them on the digits alone\n", met.passes, met.taken);
+}
+
+TEST(DigitPassesSweep, RemaindersOfEveryShapeAndThePassesAfterThem) {
+  const DigitTables tables = make_digit_tables();
+  Starts starts(20261223);
+  Met met;
+  const int count = quarvel::testing::sweep_cases(4'000'000);
+  for (int i = 0; i < count; ++i) {
+    const int base = i % 2 == 0 ? 8 : 16;
+    check_passes(starts.next(base), base, tables, met);
+    if (HasFailure()) return;
+  }
+  expect_edges_met(met);
+  for (std::size_t n = 1; n <= 15; ++n) EXPECT_GT(met.places[n], count / 100) << n << " places";
+  for (std::size_t f = 0; f < met.tenths.size(); ++f) {
+    EXPECT_GT(met.tenths[f], count / 100) << "last digit " << 2 * f;
+  }
+  EXPECT_GT(met.leading_zeros, count / 100);
+  // Products as far from their digits as a Double's rounding can put them were met.
+  EXPECT_GT(met.deviation_below_eight, 0.43);
+  EXPECT_GT(met.deviation_from_ten, 0.085);
+  std::printf(
+      "%d starts, %ld passes, %ld of them on the digits alone; last digits 0 to 8: %ld %ld %ld "
+      "%ld %ld; the largest deviations met %.4f and %.4f units\n",
+      count, met.passes, met.taken, met.tenths[0], met.tenths[1], met.tenths[2], met.tenths[3],
+      met.tenths[4], met.deviation_below_eight, met.deviation_from_ten);
+}
+
+}  // namespace
+}  // namespace quarvel::convert
