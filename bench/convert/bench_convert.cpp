@@ -9,7 +9,7 @@
 // the recorded number texts and values of texts, BM_AllNumtextCallsOfConvert every recorded
 // call; BM_ConvertOverNumtext runs all three in each iteration and reports the ratios. Allocations
 // are counted through the global operator new and reported per number, next to the number of result
-// texts too long for std::string's inline buffer, which must be allocated in any case.
+// texts too long for the inline array of a result text, which must be allocated in any case.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -190,7 +190,7 @@ struct Workload {
     for (const double x : numbers) {
       const RadixResult r = detail::convert(x, tables, recorder);
       for (const auto* t : {&r.octal, &r.hexadecimal, &r.binary}) {
-        if (t->size() > std::string().capacity()) ++long_results;
+        if (t->view().size() > quarvel::convert::ResultText::inline_capacity) ++long_results;
       }
     }
     for (const Call& c : all_calls) {

@@ -18,6 +18,8 @@
 #include <array>
 #include <string>
 
+#include "convert/result_text.hpp"
+
 namespace quarvel::convert {
 
 // Entry i of triplets holds the three binary digits of i, high bit first ("000" to "111");
@@ -30,10 +32,11 @@ struct DigitTables {
 // Fills both tables; the main loop calls it once at start.
 DigitTables make_digit_tables();
 
+// The three result texts, each read through its view().
 struct RadixResult {
-  std::string octal;        // whole digits, ".", 11 fraction digits
-  std::string hexadecimal;  // whole digits, ".", 11 fraction digits
-  std::string binary;       // whole digits, ".", 33 fraction digits
+  ResultText octal;        // whole digits, ".", 11 fraction digits
+  ResultText hexadecimal;  // whole digits, ".", 11 fraction digits
+  ResultText binary;       // whole digits, ".", 33 fraction digits
   int octal_whole_length;
   int hexadecimal_whole_length;
   int binary_whole_length;

@@ -154,8 +154,8 @@ TEST(FractionDigits, ElevenDigitsFromTheNumberTextsOfTheProducts) {
     detail::TextBuilder hexadecimal;
     detail::join_fraction_digits(c.fraction_text, 8, tables, octal, calls);
     detail::join_fraction_digits(c.fraction_text, 16, tables, hexadecimal, calls);
-    EXPECT_EQ(octal.text(), c.octal);
-    EXPECT_EQ(hexadecimal.text(), c.hexadecimal);
+    EXPECT_EQ(octal.view(), c.octal);
+    EXPECT_EQ(hexadecimal.view(), c.hexadecimal);
   }
 }
 
@@ -199,9 +199,9 @@ TEST(SmallExponentForms, FractionDigitsAreTheExpansionOfTheirValue) {
     const bool negative = c.x < 0;
     const uint128 numerator = negative ? denominator - c.digits : uint128{c.digits};
     const RadixResult r = convert_number(c.x, tables);
-    EXPECT_EQ(r.octal,
+    EXPECT_EQ(r.octal.view(),
               (negative ? "37777777777." : "0.") + expansion(numerator, denominator, 3, 11));
-    EXPECT_EQ(r.hexadecimal,
+    EXPECT_EQ(r.hexadecimal.view(),
               (negative ? "FFFFFFFF." : "0.") + expansion(numerator, denominator, 4, 11));
   }
 }
@@ -247,9 +247,9 @@ TEST(RadixResult, ResultTextsAndWholeLengths) {
   for (const auto& c : cases) {
     SCOPED_TRACE("x=" + std::to_string(c.x));
     const RadixResult r = convert_number(c.x, tables);
-    EXPECT_EQ(r.octal, c.octal);
-    EXPECT_EQ(r.hexadecimal, c.hexadecimal);
-    EXPECT_EQ(r.binary, c.binary);
+    EXPECT_EQ(r.octal.view(), c.octal);
+    EXPECT_EQ(r.hexadecimal.view(), c.hexadecimal);
+    EXPECT_EQ(r.binary.view(), c.binary);
     EXPECT_EQ(r.octal_whole_length, c.octal_length);
     EXPECT_EQ(r.hexadecimal_whole_length, c.hexadecimal_length);
     EXPECT_EQ(r.binary_whole_length, c.binary_length);
@@ -259,13 +259,13 @@ TEST(RadixResult, ResultTextsAndWholeLengths) {
 TEST(BinaryText, AtMostTwoLeadingZerosGo) {
   const DigitTables tables = make_digit_tables();
   detail::NumtextCalls calls;
-  EXPECT_EQ(detail::binary_text("0.4", tables, calls), "0.100");
-  EXPECT_EQ(detail::binary_text("1.0", tables, calls), "1.000");
-  EXPECT_EQ(detail::binary_text("17.0", tables, calls), "1111.000");
-  EXPECT_EQ(detail::binary_text("37.0", tables, calls), "11111.000");
-  EXPECT_EQ(detail::binary_text("4.0", tables, calls), "100.000");
+  EXPECT_EQ(detail::binary_text("0.4", tables, calls).view(), "0.100");
+  EXPECT_EQ(detail::binary_text("1.0", tables, calls).view(), "1.000");
+  EXPECT_EQ(detail::binary_text("17.0", tables, calls).view(), "1111.000");
+  EXPECT_EQ(detail::binary_text("37.0", tables, calls).view(), "11111.000");
+  EXPECT_EQ(detail::binary_text("4.0", tables, calls).view(), "100.000");
   // The removal counts steps, not digits: "00" before a "0" triplet leaves that triplet.
-  EXPECT_EQ(detail::binary_text("01.0", tables, calls), "0001.000");
+  EXPECT_EQ(detail::binary_text("01.0", tables, calls).view(), "0001.000");
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ template <class Calls>
 Outcome conversion(double x, const DigitTables& tables, Calls& calls, Steps steps) {
   return outcome_of([&](Outcome& o) {
     const RadixResult r = detail::convert(x, tables, calls, steps);
-    o.texts = {r.octal, r.hexadecimal, r.binary};
+    o.texts = {std::string(r.octal.view()), std::string(r.hexadecimal.view()),
+               std::string(r.binary.view())};
     o.lengths = {r.octal_whole_length, r.hexadecimal_whole_length, r.binary_whole_length};
   });
 }
@@ -201,8 +202,9 @@ TEST(ShortWaysSweep, BinaryTextOfEveryCharacterAsTheStepsByTexts) {
   detail::NumtextCalls calls;
   const auto check = [&](std::string_view octal) {
     const auto binary = [&](Steps steps) {
-      return outcome_of(
-          [&](Outcome& o) { o.texts = {detail::binary_text(octal, tables, calls, steps)}; });
+      return outcome_of([&](Outcome& o) {
+        o.texts = {std::string(detail::binary_text(octal, tables, calls, steps).view())};
+      });
     };
     ASSERT_EQ(binary(Steps::short_ways), binary(Steps::by_texts))
         << "\"" << octal << "\" (" << octal.size() << " bytes)";
@@ -228,7 +230,7 @@ TEST(ShortWaysSweep, BinaryTextOfEveryCharacterAsTheStepsByTexts) {
     check(octal);
     if (HasFatalFailure()) return;
   }
-  EXPECT_EQ(detail::binary_text("0.4", tables, calls), "0.100");
+  EXPECT_EQ(detail::binary_text("0.4", tables, calls).view(), "0.100");
 }
 
 }  // namespace

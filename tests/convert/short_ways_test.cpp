@@ -156,13 +156,14 @@ TEST(PassWithoutTexts, ACarryTakesOnePassByTexts) {
 TEST(BinaryText, DigitsAndPointTakeTheTableWithoutACall) {
   const DigitTables tables = make_digit_tables();
   testing::CountedCalls calls;
-  EXPECT_EQ(detail::binary_text("0.06314631463", tables, calls),
+  EXPECT_EQ(detail::binary_text("0.06314631463", tables, calls).view(),
             "0.000110011001100110011001100110011");
-  EXPECT_EQ(detail::binary_text("37777777777.0", tables, calls), std::string(32, '1') + ".000");
+  EXPECT_EQ(detail::binary_text("37777777777.0", tables, calls).view(),
+            std::string(32, '1') + ".000");
   EXPECT_EQ(calls.values_of, 0);
   // A text with any other character takes the steps, which read the value of every character
   // but the point: 0 for the letter D and the sign.
-  EXPECT_EQ(detail::binary_text("1.6D+1", tables, calls), "1.110000000001");
+  EXPECT_EQ(detail::binary_text("1.6D+1", tables, calls).view(), "1.110000000001");
   EXPECT_EQ(calls.values_of, 5);
 }
 

@@ -69,9 +69,9 @@ TEST(ExactSweep, DyadicNumbersGiveTheExactTwosComplementExpansion) {
     const std::string binary = digits_of(whole, 2) + "." + fraction_digits_of(frac, 1, 33);
 
     const RadixResult r = convert_number(x, tables);
-    ASSERT_EQ(r.octal, octal) << "x=" << x;
-    ASSERT_EQ(r.hexadecimal, hexadecimal) << "x=" << x;
-    ASSERT_EQ(r.binary, binary) << "x=" << x;
+    ASSERT_EQ(r.octal.view(), octal) << "x=" << x;
+    ASSERT_EQ(r.hexadecimal.view(), hexadecimal) << "x=" << x;
+    ASSERT_EQ(r.binary.view(), binary) << "x=" << x;
     ASSERT_EQ(r.octal_whole_length, static_cast<int>(digits_of(whole, 8).size())) << "x=" << x;
     ASSERT_EQ(r.hexadecimal_whole_length, static_cast<int>(digits_of(whole, 16).size()))
         << "x=" << x;
@@ -140,38 +140,40 @@ TEST(InvariantSweep, EveryNumberOverflowsOrGivesWellFormedResults) {
       continue;
     }
     ++converted;
+    const std::string octal(r.octal.view());
+    const std::string hexadecimal(r.hexadecimal.view());
+    const std::string binary(r.binary.view());
     ASSERT_LT(x, 2147483649.0) << "x=" << x;
     ASSERT_GT(x, -2147483649.0) << "x=" << x;
 
-    const auto op = r.octal.find('.');
-    const auto hp = r.hexadecimal.find('.');
-    const auto bp = r.binary.find('.');
+    const auto op = octal.find('.');
+    const auto hp = hexadecimal.find('.');
+    const auto bp = binary.find('.');
     ASSERT_NE(op, std::string::npos) << "x=" << x;
     ASSERT_NE(hp, std::string::npos) << "x=" << x;
     ASSERT_NE(bp, std::string::npos) << "x=" << x;
-    ASSERT_TRUE(op >= 1 && op <= 11 && r.octal.size() == op + 12) << "x=" << x << " " << r.octal;
-    ASSERT_TRUE(hp >= 1 && hp <= 8 && r.hexadecimal.size() == hp + 12)
-        << "x=" << x << " " << r.hexadecimal;
-    ASSERT_TRUE(bp >= 1 && bp <= 32 && r.binary.size() == bp + 34) << "x=" << x << " " << r.binary;
-    ASSERT_TRUE(all_of(r.octal, 0, op, "01234567") &&
-                all_of(r.octal, op + 1, r.octal.size(), "01234567"))
-        << "x=" << x << " " << r.octal;
-    ASSERT_TRUE(all_of(r.hexadecimal, 0, hp, "0123456789ABCDEF") &&
-                all_of(r.hexadecimal, hp + 1, r.hexadecimal.size(), "0123456789ABCDEF"))
-        << "x=" << x << " " << r.hexadecimal;
-    ASSERT_EQ(r.binary, binary_from_octal(r.octal)) << "x=" << x;
+    ASSERT_TRUE(op >= 1 && op <= 11 && octal.size() == op + 12) << "x=" << x << " " << octal;
+    ASSERT_TRUE(hp >= 1 && hp <= 8 && hexadecimal.size() == hp + 12)
+        << "x=" << x << " " << hexadecimal;
+    ASSERT_TRUE(bp >= 1 && bp <= 32 && binary.size() == bp + 34) << "x=" << x << " " << binary;
+    ASSERT_TRUE(all_of(octal, 0, op, "01234567") && all_of(octal, op + 1, octal.size(), "01234567"))
+        << "x=" << x << " " << octal;
+    ASSERT_TRUE(all_of(hexadecimal, 0, hp, "0123456789ABCDEF") &&
+                all_of(hexadecimal, hp + 1, hexadecimal.size(), "0123456789ABCDEF"))
+        << "x=" << x << " " << hexadecimal;
+    ASSERT_EQ(binary, binary_from_octal(octal)) << "x=" << x;
     ASSERT_EQ(r.octal_whole_length, static_cast<int>(op));
     ASSERT_EQ(r.hexadecimal_whole_length, static_cast<int>(hp));
     ASSERT_EQ(r.binary_whole_length, static_cast<int>(bp));
     // No leading zeros in a whole part other than "0" itself.
-    ASSERT_TRUE(op == 1 || r.octal[0] != '0') << "x=" << x;
-    ASSERT_TRUE(hp == 1 || r.hexadecimal[0] != '0') << "x=" << x;
-    ASSERT_TRUE(bp == 1 || r.binary[0] != '0') << "x=" << x;
+    ASSERT_TRUE(op == 1 || octal[0] != '0') << "x=" << x;
+    ASSERT_TRUE(hp == 1 || hexadecimal[0] != '0') << "x=" << x;
+    ASSERT_TRUE(bp == 1 || binary[0] != '0') << "x=" << x;
 
     // The whole digits are those of one 32-bit pattern: the floor of x, or the next integer
     // when the number text of x rounds up to it.
-    const std::uint64_t whole_bits = read_digits(r.octal.substr(0, op), 8);
-    ASSERT_EQ(whole_bits, read_digits(r.hexadecimal.substr(0, hp), 16)) << "x=" << x;
+    const std::uint64_t whole_bits = read_digits(octal.substr(0, op), 8);
+    ASSERT_EQ(whole_bits, read_digits(hexadecimal.substr(0, hp), 16)) << "x=" << x;
     ASSERT_LT(whole_bits, std::uint64_t{1} << 32) << "x=" << x;
     const auto whole =
         static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(whole_bits)));
@@ -185,10 +187,9 @@ TEST(InvariantSweep, EveryNumberOverflowsOrGivesWellFormedResults) {
     // number texts lose.
     const double rest = x - whole;
     const double lost = std::fabs(x) * 1e-15 + 1e-15;
-    EXPECT_NEAR(fraction_value(r.octal.substr(op + 1), 8.0), rest, std::pow(8.0, -11) + lost)
+    EXPECT_NEAR(fraction_value(octal.substr(op + 1), 8.0), rest, std::pow(8.0, -11) + lost)
         << "x=" << x;
-    EXPECT_NEAR(fraction_value(r.hexadecimal.substr(hp + 1), 16.0), rest,
-                std::pow(16.0, -11) + lost)
+    EXPECT_NEAR(fraction_value(hexadecimal.substr(hp + 1), 16.0), rest, std::pow(16.0, -11) + lost)
         << "x=" << x;
   }
   // The shapes must not all have overflowed.

@@ -1,12 +1,13 @@
 // The result texts are joined in a builder that keeps short texts in an array of its own and
 // moves longer ones into a string: on both sides of that move it must give what join and the
-// right part give, up to the longest text and its error.
+// right part give, up to the longest text and its error, and copies and moves must keep it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "convert/detail/text_views.hpp"
 #include "convert/text_ops.hpp"
@@ -32,7 +33,33 @@ TEST(TextBuilder, JoinsAsJoinDoesOnBothSidesOfTheInlineArray) {
     expected = join(expected, piece);
     ASSERT_EQ(built.view(), expected);
   }
-  EXPECT_EQ(built.text(), expected);
+  // What was built is what a copy holds.
+  const TextBuilder copy = built;
+  EXPECT_EQ(copy.view(), expected);
+}
+
+// A result text is handed on by copy or move, inline or moved into its string, and a copy joins
+// on without changing the text it was copied from.
+TEST(TextBuilder, CopiesAndMovesKeepTheText) {
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{11}, TextBuilder::inline_capacity,
+        TextBuilder::inline_capacity + 1, 3 * TextBuilder::inline_capacity}) {
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) text.push_back(static_cast<char>('a' + i % 26));
+    const TextBuilder original(text);
+    TextBuilder copy = original;
+    EXPECT_EQ(copy.view(), text) << size;
+    copy.join("!");
+    EXPECT_EQ(copy.view(), text + "!") << size;
+    EXPECT_EQ(original.view(), text) << size;
+    TextBuilder moved = std::move(copy);
+    EXPECT_EQ(moved.view(), text + "!") << size;
+    TextBuilder assigned;
+    assigned = original;
+    EXPECT_EQ(assigned.view(), text) << size;
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.view(), text + "!") << size;
+  }
 }
 
 TEST(TextBuilder, KeepRightAsRightPart) {

@@ -24,27 +24,25 @@ RadixResult convert(double x, const DigitTables& tables, Calls& calls,
   // Both bases start from the same fraction text, whose digits or value the short ways take once.
   KnownRemainder start;
   if (steps == Steps::short_ways) start = known_fraction_text(w.fraction_text(), calls);
-  TextBuilder octal(w.octal);
-  octal.join(".");
-  join_fraction_digits(w.fraction_text(), 8, tables, octal, calls, steps, start);
-  r.octal = octal.text();
-  TextBuilder hexadecimal(w.hexadecimal);
-  hexadecimal.join(".");
-  join_fraction_digits(w.fraction_text(), 16, tables, hexadecimal, calls, steps, start);
-  r.hexadecimal = hexadecimal.text();
-  r.binary = binary_text(r.octal, tables, calls, steps);
+  r.octal.join(w.octal);
+  r.octal.join(".");
+  join_fraction_digits(w.fraction_text(), 8, tables, r.octal, calls, steps, start);
+  r.hexadecimal.join(w.hexadecimal);
+  r.hexadecimal.join(".");
+  join_fraction_digits(w.fraction_text(), 16, tables, r.hexadecimal, calls, steps, start);
+  r.binary = binary_text(r.octal.view(), tables, calls, steps);
   if (steps == Steps::short_ways) {
     // Whole digits hold no point and the first point of a result text follows them: the whole
     // part of the octal and hexadecimal texts is their whole digits, that of the binary text what
     // stands before its first point.
     r.octal_whole_length = static_cast<int>(w.octal.size());
     r.hexadecimal_whole_length = static_cast<int>(w.hexadecimal.size());
-    r.binary_whole_length = static_cast<int>(r.binary.find('.'));
+    r.binary_whole_length = static_cast<int>(r.binary.view().find('.'));
     return r;
   }
-  r.octal_whole_length = whole_length(r.octal, calls);
-  r.hexadecimal_whole_length = whole_length(r.hexadecimal, calls);
-  r.binary_whole_length = whole_length(r.binary, calls);
+  r.octal_whole_length = whole_length(r.octal.view(), calls);
+  r.hexadecimal_whole_length = whole_length(r.hexadecimal.view(), calls);
+  r.binary_whole_length = whole_length(r.binary.view(), calls);
   return r;
 }
 

@@ -1,17 +1,17 @@
 // The text operations of the conversion (length, equal, find text, left, right and middle part,
 // strip leading and trailing blanks) as views into their argument, without a copy: a view lives
 // only as long as the text it looks into. Counts and positions are 16-bit integers; positions
-// count from 1; a refused argument raises 5. The result texts are joined in a TextBuilder.
+// count from 1; a refused argument raises 5. The result texts are joined in a TextBuilder, the
+// ResultText they are kept in.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <source_location>
-#include <string>
 #include <string_view>
 
+#include "convert/result_text.hpp"
 #include "convert/text_ops.hpp"
 #include "errors/run_time_error.hpp"
 
@@ -87,67 +87,8 @@ inline std::string_view strip_trailing_view(std::string_view t) noexcept {
 
 inline bool same_text(std::string_view a, std::string_view b) noexcept { return a == b; }
 
-// A result text while its pieces are joined: up to inline_capacity characters in an array of its
-// own, so that joining a digit or a triplet is a copy of a few bytes, and only a longer text
-// moves into a string. The length limit and its error are those of join.
-class TextBuilder {
- public:
-  static constexpr std::size_t inline_capacity = 96;
-
-  explicit TextBuilder(std::string_view start = {}) { join(start); }
-
-  // Inline only the join that stays in the array, which cannot reach the length limit.
-  void join(std::string_view piece,
-            const std::source_location& where = std::source_location::current()) {
-    const std::size_t size = size_ + piece.size();
-    if (size <= inline_capacity && spilled_.empty()) [[likely]] {
-      char* w = chars_ + size_;
-      for (const char c : piece) *w++ = c;  // a few characters: no library copy
-      size_ = size;
-      return;
-    }
-    join_into_string(piece, where);
-  }
-
-  // The same as joining the text of one character c.
-  void join(char c, const std::source_location& where = std::source_location::current()) {
-    join(std::string_view(&c, 1), where);
-  }
-
-  std::string_view view() const noexcept {
-    return spilled_.empty() ? std::string_view(chars_, size_) : std::string_view(spilled_);
-  }
-
-  // Keeps the last n characters, as the text's right part of n would be.
-  void keep_right(std::int16_t n,
-                  const std::source_location& where = std::source_location::current()) {
-    const std::string_view kept = right_view(view(), n, where);
-    const std::size_t dropped = size_ - kept.size();
-    if (spilled_.empty()) {
-      std::memmove(chars_, chars_ + dropped, kept.size());
-    } else {
-      spilled_.erase(0, dropped);
-    }
-    size_ = kept.size();
-  }
-
-  std::string text() const { return std::string(view()); }
-
- private:
-  [[gnu::noinline]] void join_into_string(std::string_view piece,
-                                          const std::source_location& where) {
-    const std::size_t size = size_ + piece.size();
-    if (size > static_cast<std::size_t>(max_text_length)) {
-      raise(error::illegal_function_call, where);
-    }
-    if (spilled_.empty()) spilled_.assign(chars_, size_);
-    spilled_.append(piece);
-    size_ = size;
-  }
-
-  char chars_[inline_capacity];
-  std::size_t size_ = 0;
-  std::string spilled_;
-};
+// The result texts are joined where they are kept: in a ResultText, up to its inline capacity
+// without the heap.
+using TextBuilder = ResultText;
 
 }  // namespace quarvel::convert::detail

@@ -38,9 +38,10 @@ void write_result_line(Lines& out, std::string_view text, int whole_length,
 
 template <class Lines>
 void write_result_block(Lines& out, const convert::RadixResult& result) {
-  write_result_line(out, result.octal, result.octal_whole_length, " octal");
-  write_result_line(out, result.hexadecimal, result.hexadecimal_whole_length, " hexidecimal");
-  write_result_line(out, result.binary, result.binary_whole_length, " binary");
+  write_result_line(out, result.octal.view(), result.octal_whole_length, " octal");
+  write_result_line(out, result.hexadecimal.view(), result.hexadecimal_whole_length,
+                    " hexidecimal");
+  write_result_line(out, result.binary.view(), result.binary_whole_length, " binary");
   out.write_line(ruler);
 }
 

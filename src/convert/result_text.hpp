@@ -1,0 +1,90 @@
+// A result text of the conversion (octal, hexadecimal or binary), joined piece by piece and then
+// handed to the main loop as it is.
+//
+// Up to inline_capacity characters live in an array of the text's own: every result text of a
+// number whose number text is in fixed form (at most 23 octal, 20 hexadecimal and 66 binary
+// characters), so that neither joining its digits nor handing it on touches the heap. A longer
+// text, which only the digit texts of exponent forms can make, moves into a string. The length
+// limit and its error are those of join.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "convert/text_ops.hpp"
+#include "errors/run_time_error.hpp"
+
+namespace quarvel::convert {
+
+class ResultText {
+ public:
+  static constexpr std::size_t inline_capacity = 96;
+
+  ResultText() = default;
+  explicit ResultText(std::string_view start) { join(start); }
+
+  // The text joined with piece. Inline only the join that stays in the array, which cannot reach
+  // the length limit.
+  void join(std::string_view piece,
+            const std::source_location& where = std::source_location::current()) {
+    const std::size_t size = size_ + piece.size();
+    if (size <= inline_capacity && spilled_.empty()) [[likely]] {
+      char* w = chars_ + size_;
+      if (piece.size() <= 4) {
+        for (const char c : piece) *w++ = c;  // a digit or a triplet: no library copy
+      } else {
+        std::memcpy(w, piece.data(), piece.size());
+      }
+      size_ = size;
+      return;
+    }
+    join_into_string(piece, where);
+  }
+
+  // The same as joining the text of one character c.
+  void join(char c, const std::source_location& where = std::source_location::current()) {
+    join(std::string_view(&c, 1), where);
+  }
+
+  std::string_view view() const noexcept {
+    return spilled_.empty() ? std::string_view(chars_, size_) : std::string_view(spilled_);
+  }
+
+  // Keeps the last n characters, as the text's right part of n would be; raises 5 for n < 0.
+  void keep_right(std::int16_t n,
+                  const std::source_location& where = std::source_location::current()) {
+    if (n < 0) raise(error::illegal_function_call, where);
+    const std::size_t kept = std::min(size_, static_cast<std::size_t>(n));
+    const std::size_t dropped = size_ - kept;
+    if (spilled_.empty()) {
+      std::memmove(chars_, chars_ + dropped, kept);
+    } else {
+      spilled_.erase(0, dropped);
+    }
+    size_ = kept;
+  }
+
+ private:
+  [[gnu::noinline]] void join_into_string(std::string_view piece,
+                                          const std::source_location& where) {
+    const std::size_t size = size_ + piece.size();
+    if (size > static_cast<std::size_t>(max_text_length)) {
+      raise(error::illegal_function_call, where);
+    }
+    if (spilled_.empty()) spilled_.assign(chars_, size_);
+    spilled_.append(piece);
+    size_ = size;
+  }
+
+  // Filled, so that a copy of the text copies no indeterminate characters.
+  char chars_[inline_capacity]{};
+  std::size_t size_ = 0;
+  std::string spilled_;
+};
+
+}  // namespace quarvel::convert
