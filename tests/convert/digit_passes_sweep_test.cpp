@@ -85,9 +85,9 @@ class Starts {
       case 0:  // any digits
         digits = random_() % scale;
         break;
-      case 1: {  // the base times them at and around 1, 8, 10 and 16 of their units
-        static constexpr std::array<std::uint64_t, 4> edges = {1, 8, 10, 16};
-        const std::uint64_t edge = edges[random_() % edges.size()] * scale;
+      case 1: {  // the base times them at and around 0.1, 0.5, 1, 8, 10 and 16 of their units
+        static constexpr std::array<std::uint64_t, 6> edges = {1, 5, 10, 80, 100, 160};
+        const std::uint64_t edge = edges[random_() % edges.size()] * scale / 10;
         const auto b = static_cast<std::uint64_t>(base);
         const auto offset = static_cast<std::int64_t>(random_() % 129) - 64;
         digits = static_cast<std::uint64_t>(static_cast<std::int64_t>((edge + b - 1) / b) + offset);
@@ -124,9 +124,14 @@ struct Met {
   long at_one = 0;  // products of exactly 1, 8 (left to the general way) and 10
   long at_eight = 0;
   long at_ten = 0;
+  long at_a_tenth = 0;  // exactly 0.1 and 0.5, both left to the general way
+  long at_a_half = 0;
+  long below_one = 0;      // taken passes of products below 1
   long leading_zeros = 0;  // taken passes from remainder texts ".0…"
   // The largest distance met between the product and its exact digits, in units of its last
-  // digit, against the bounds of 0.4467 (products from 1 to 8) and 0.0896 (from 10).
+  // digit, against the bounds of 0.2792 (products from 0.1 to 0.5), 0.4467 (from 1 to 8) and
+  // 0.0896 (from 10).
+  double deviation_below_one = 0.0;
   double deviation_below_eight = 0.0;
   double deviation_from_ten = 0.0;
 };
@@ -157,12 +162,14 @@ std::uint64_t check_pass(std::uint64_t after_point, int places, int base, const 
   const std::uint64_t product = static_cast<std::uint64_t>(base) * after_point;
   ++met.passes;
   ++met.places[text.size() - 1];
+  if (product == digit_unit / 10) ++met.at_a_tenth;
+  if (product == digit_unit / 2) ++met.at_a_half;
   if (product == digit_unit) ++met.at_one;
   if (product == 8 * digit_unit) ++met.at_eight;
   if (product == 10 * digit_unit) ++met.at_ten;
   if (!d.taken) {
-    // Only products below 1 and hexadecimal ones from 8 to below 10.
-    EXPECT_TRUE(product < digit_unit ||
+    // Only products up to 0.1, from 0.5 to below 1, and hexadecimal ones from 8 to below 10.
+    EXPECT_TRUE(product <= digit_unit / 10 || (product >= digit_unit / 2 && product < digit_unit) ||
                 (base == 16 && product >= 8 * digit_unit && product < 10 * digit_unit))
         << text << " in base " << base;
     return 0;
@@ -173,16 +180,23 @@ std::uint64_t check_pass(std::uint64_t after_point, int places, int base, const 
   if (product >= 10 * digit_unit) {
     ++met.tenths[product % 10 / 2];
     met.deviation_from_ten = std::max(met.deviation_from_ten, off / 10);
-  } else {
+  } else if (product >= digit_unit) {
     met.deviation_below_eight = std::max(met.deviation_below_eight, off);
+  } else {
+    met.deviation_below_one = std::max(met.deviation_below_one, off * 10);
   }
-  EXPECT_TRUE(g.short_way.taken && !g.short_way.below_one) << text << " in base " << base;
+  EXPECT_TRUE(g.short_way.taken) << text << " in base " << base;
   EXPECT_EQ(d.digit, g.short_way.digit) << text << " in base " << base;
   const std::string digit_text = base == 8 ? std::string(1, static_cast<char>('0' + d.digit))
                                            : tables.hex_digits[static_cast<std::size_t>(d.digit)];
   EXPECT_EQ(digit_text, g.digit_text) << text << " in base " << base;
-  EXPECT_EQ(d.after_point, g.short_way.after_point) << text << " in base " << base;
   const double next = detail::value_of_digits(d.after_point, calls);
+  if (g.short_way.below_one) {
+    ++met.below_one;
+    EXPECT_EQ(bits(next), bits(g.short_way.remainder)) << text << " in base " << base;
+  } else {
+    EXPECT_EQ(d.after_point, g.short_way.after_point) << text << " in base " << base;
+  }
   EXPECT_EQ(bits(next), bits(g.texts_remainder))
       << text << " in base " << base << ": the next remainder " << d.after_point;
   return d.after_point;
@@ -207,6 +221,9 @@ void expect_edges_met(const Met& met) {
   EXPECT_GT(met.at_one, 0);
   EXPECT_GT(met.at_eight, 0);
   EXPECT_GT(met.at_ten, 0);
+  EXPECT_GT(met.at_a_tenth, 0);
+  EXPECT_GT(met.at_a_half, 0);
+  EXPECT_GT(met.below_one, met.passes / 50);
 }
 
 // Every remainder text of one to five digits, in both bases, and the passes after each.
@@ -250,13 +267,14 @@ TEST(DigitPassesSweep, RemaindersOfEveryShapeAndThePassesAfterThem) {
   }
   EXPECT_GT(met.leading_zeros, count / 100);
   // Products as far from their digits as a Double's rounding can put them were met.
+  EXPECT_GT(met.deviation_below_one, 0.27);
   EXPECT_GT(met.deviation_below_eight, 0.43);
   EXPECT_GT(met.deviation_from_ten, 0.085);
   std::printf(
       "%d starts, %ld passes, %ld of them on the digits alone; last digits 0 to 8: %ld %ld %ld "
-      "%ld %ld; the largest deviations met %.4f and %.4f units\n",
+      "%ld %ld; the largest deviations met %.4f, %.4f and %.4f units\n",
       count, met.passes, met.taken, met.tenths[0], met.tenths[1], met.tenths[2], met.tenths[3],
-      met.tenths[4], met.deviation_below_eight, met.deviation_from_ten);
+      met.tenths[4], met.deviation_below_one, met.deviation_below_eight, met.deviation_from_ten);
 }
 
 }  // namespace

@@ -20,8 +20,16 @@
 // rounded: within 2.17E-19 of p again. It then takes D = floor(v × 10^16 + b) with the bias
 // b = 922 × 2^-64 × 10^16 = 0.49982 units of the 16th digit.
 //
-// - B < 10^15: p is below 1, and its text has 16 significant digits of its own, the last of them
-//   at the mercy of the roundings: the pass is left to the general way.
+// - B < 10^15: p is below 1, the digit is 0, and the remainder text is p's whole number text,
+//   whose 16 significant digits have the unit 10^-16 from 0.1 up. Strictly between 0.1 and 0.5
+//   (10^14 < B < 5 × 10^14) they are the digits of B all the same: p lies within 2^-55 (half a
+//   unit of the binade [1/4, 1/2), 0.2776 units) plus 0.0011 from the chain of B × 10^-15, so
+//   above 0.1 (B is at least 10^14 + 8) and below 0.5, where the 16-digit step takes p itself, or
+//   p × 10 (exact) times the rounded factor 10^-1 (0.0005 more): D = floor(10 × B + 0.49982 ±
+//   0.2792) = 10 × B, and the text " ." and the 15 digits of B reads as B does. Elsewhere below 1
+//   the last digit is at the mercy of the roundings (from 0.5 up half a unit of the binade is 0.56
+//   units; at 0.1 itself p may lie just below, where the text changes its form): left to the
+//   general way.
 // - 10^15 ≤ B < 8 × 10^15 (every octal product from 1 up; the hexadecimal ones from 1 to below
 //   8): p lies in [1, 8), and its 16 digits have the unit 10^-15. At the lower edge x is 1/8 or
 //   1/16 exactly, a Double that r meets exactly (the chain's deviation is far below half a unit of
@@ -116,7 +124,10 @@ struct DigitPass {
 constexpr DigitPass digit_pass(std::uint64_t after_point, int base) {
   QUARVEL_ASSERT(after_point > 0 && after_point < digit_unit && (base == 8 || base == 16));
   const std::uint64_t product = static_cast<std::uint64_t>(base) * after_point;  // below 1.6E16
-  if (product < digit_unit) return {};
+  if (product < digit_unit) {
+    if (product > digit_unit / 10 && product < digit_unit / 2) return {true, 0, product};
+    return {};
+  }
   if (product < 8 * digit_unit) {
     return {true, static_cast<std::int32_t>(product / digit_unit), product % digit_unit};
   }
