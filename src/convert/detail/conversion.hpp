@@ -7,23 +7,37 @@
 // Singles through the number-text layer, products and complements are formed as Doubles by it.
 #pragma once
 
+#include <optional>
+
 #include "convert/convert.hpp"
 #include "convert/detail/fraction_digits.hpp"
 #include "convert/detail/result_texts.hpp"
 #include "convert/detail/steps.hpp"
 #include "convert/detail/text_views.hpp"
 #include "convert/detail/whole_part.hpp"
+#include "convert/detail/whole_part_without_texts.hpp"
 
 namespace quarvel::convert::detail {
 
 template <class Calls>
 RadixResult convert(double x, const DigitTables& tables, Calls& calls,
                     Steps steps = Steps::short_ways) {
-  WholePart w = whole_part(x, calls);
   RadixResult r;
-  // Both bases start from the same fraction text, whose digits or value the short ways take once.
+  WholePart w;
+  // Both bases start from the same fraction text, whose digits or value the short ways take
+  // once. Where the whole part goes without its texts, the fraction text itself is not made:
+  // the passes start from what is known of it and never read it.
   KnownRemainder start;
-  if (steps == Steps::short_ways) start = known_fraction_text(w.fraction_text(), calls);
+  std::optional<WholePartWithoutTexts> without_texts;
+  if (steps == Steps::short_ways) without_texts = whole_part_without_texts(x, calls);
+  if (without_texts) {
+    w.octal = calls.octal_text(without_texts->whole);
+    w.hexadecimal = calls.hexadecimal_text(without_texts->whole);
+    start = without_texts->fraction;
+  } else {
+    w = whole_part(x, calls);
+    if (steps == Steps::short_ways) start = known_fraction_text(w.fraction_text(), calls);
+  }
   r.octal.join(w.octal);
   r.octal.join(".");
   join_fraction_digits(w.fraction_text(), 8, tables, r.octal, calls, steps, start);
