@@ -16,8 +16,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <source_location>
 #include <string>
@@ -25,25 +23,11 @@
 #include <vector>
 
 #include "../numtext/batch_numbers.hpp"
+#include "../support/counted_allocations.hpp"
 #include "convert/convert.hpp"
 #include "convert/detail/conversion.hpp"
 #include "errors/run_time_error.hpp"
 #include "numtext/numtext.hpp"
-
-namespace {
-
-std::size_t allocations = 0;
-
-}  // namespace
-
-// Out of line, so that the compiler does not pair the malloc and free below with new and delete.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -264,14 +248,14 @@ void replay(const std::vector<Call>& calls) {
 void BM_Convert(benchmark::State& state) {
   const Workload& w = workload(state);
   state.SetLabel(shape_names[state.range(0)]);
-  const std::size_t before = allocations;
+  const std::size_t before = quarvel::bench::allocations_so_far();
   for (auto _ : state) convert_all(w);
   const auto numbers = static_cast<double>(w.numbers.size());
   const auto passes = static_cast<double>(state.iterations());
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(w.numbers.size()));
   state.counters["allocs_per_number"] =
-      static_cast<double>(allocations - before) / (passes * numbers);
+      static_cast<double>(quarvel::bench::allocations_so_far() - before) / (passes * numbers);
   state.counters["long_results_per_number"] = static_cast<double>(w.long_results) / numbers;
 }
 BENCHMARK(BM_Convert)->Apply(per_shape)->Unit(benchmark::kMicrosecond);

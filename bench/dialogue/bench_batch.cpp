@@ -11,35 +11,19 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "../support/counted_allocations.hpp"
 #include "console/console.hpp"
 #include "convert/convert.hpp"
 #include "dialogue/detail/main_loop.hpp"
 #include "dialogue/detail/result_block.hpp"
 #include "dialogue/detail/system_console.hpp"
 #include "numtext/numtext.hpp"
-
-namespace {
-
-std::size_t allocations = 0;
-
-}  // namespace
-
-// Out of line, so that the compiler does not pair the malloc and free below with new and delete.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -146,9 +130,9 @@ void BM_Batch(benchmark::State& state) {
   for (auto _ : state) {
     console::Console console(console::Devices{input.rewound(), output.fd()});
     dialogue::SystemConsole system_console(console);
-    const std::size_t before = allocations;
+    const std::size_t before = bench::allocations_so_far();
     const dialogue::Ending ending = dialogue::run_dialogue(system_console);
-    counted += allocations - before;
+    counted += bench::allocations_so_far() - before;
     if (ending.kind != dialogue::Ending::Kind::normal) state.SkipWithError("not the normal end");
     console.flush();
   }
@@ -162,9 +146,9 @@ void BM_ConversionsOfTheBatch(benchmark::State& state) {
   for (const std::string& n : numbers()) values.push_back(numtext::value_of_text(n));
   std::size_t counted = 0;
   for (auto _ : state) {
-    const std::size_t before = allocations;
+    const std::size_t before = bench::allocations_so_far();
     for (const double v : values) benchmark::DoNotOptimize(convert::convert_number(v, tables));
-    counted += allocations - before;
+    counted += bench::allocations_so_far() - before;
   }
   report_per_number(state, counted);
 }
@@ -180,9 +164,9 @@ void BM_ResultBlocksOfTheBatch(benchmark::State& state) {
   std::size_t counted = 0;
   for (auto _ : state) {
     console::Console console(console::Devices{input.fd(), output.fd()});
-    const std::size_t before = allocations;
+    const std::size_t before = bench::allocations_so_far();
     for (const convert::RadixResult& r : results) dialogue::write_result_block(console, r);
-    counted += allocations - before;
+    counted += bench::allocations_so_far() - before;
     console.flush();
   }
   report_per_number(state, counted);
