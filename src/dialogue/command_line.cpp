@@ -149,6 +149,8 @@ int run_command_line(const CommandLine& command_line, console::StandardStreams& 
 int run_program(int argc, const char* const argv[]) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLine command_line = read_command_line(arguments);
+  // The dialogue writes through its own console: no stream of the command line's is made for it.
+  if (command_line.action == CommandLine::Action::dialogue) return main_loop();
   console::StandardStreams streams;
   const int status = run_command_line(command_line, streams);
   streams.flush();

@@ -192,7 +192,7 @@ void KeyDecoder::reset() noexcept {
 void KeyDecoder::emit(Key key, DecodedKeys& out) noexcept { out.push(key); }
 
 void KeyDecoder::emit_typed(std::uint8_t code, DecodedKeys& out) noexcept {
-  if (code != 0 && (code >= ' ' || is_kept_control_code(code))) {
+  if (is_typed_code(code)) {
     emit(character(code), out);
   } else {
     // Symbols of the control codes that act as keys (Enter, Backspace and the like) are

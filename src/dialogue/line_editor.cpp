@@ -22,8 +22,7 @@ bool is_letter_or_digit(char c) noexcept {
 // Characters written into the line rather than acted on.
 bool is_typed_character(Key key) noexcept {
   if (!is_character(key)) return false;
-  const std::uint8_t code = code_of(key);
-  return code >= ' ' || is_kept_control_code(code);
+  return is_typed_code(code_of(key));
 }
 
 bool rings_bell(Key key) noexcept {

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "console/standard_streams.hpp"
+#include "dialogue/detail/line_editor.hpp"
 
 namespace quarvel::dialogue {
 
 // Each number argument is read as number entry reads a typed line, which holds at most this
 // many characters; a longer argument is refused rather than cut short.
-inline constexpr std::size_t max_argument_length = 255;
+inline constexpr std::size_t max_argument_length = LineEditor::max_length;
 
 struct CommandLine {
   enum class Action { dialogue, help, version, numbers, usage_error };

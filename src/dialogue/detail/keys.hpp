@@ -96,6 +96,11 @@ constexpr bool is_kept_control_code(std::uint8_t code) noexcept {
          code == ctrl_s || (code >= ctrl_v && code <= ctrl_z);
 }
 
+// The codes typed into the line as characters: every code from 32 on and the kept control codes.
+constexpr bool is_typed_code(std::uint8_t code) noexcept {
+  return code >= ' ' || is_kept_control_code(code);
+}
+
 // A character key (code 1 to 255).
 constexpr bool is_character(Key key) noexcept {
   const int code = static_cast<int>(key);
