@@ -12,7 +12,7 @@
 // The stages live under convert/detail/, a header each. Where a step writes a text only to read
 // it back (the fraction passes) or reads the value of a single digit (the binary text), the
 // program takes a short way without it, which gives what the steps by texts give, bit for bit.
-// text_ops.hpp holds the text operations the main loop prints with.
+// text_ops.hpp holds the text operations a result line is made of.
 #pragma once
 
 #include <array>

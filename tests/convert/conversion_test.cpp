@@ -150,8 +150,8 @@ TEST(FractionDigits, ElevenDigitsFromTheNumberTextsOfTheProducts) {
   detail::NumtextCalls calls;
   for (const auto& c : cases) {
     SCOPED_TRACE("fraction text \"" + c.fraction_text + "\"");
-    detail::TextBuilder octal;
-    detail::TextBuilder hexadecimal;
+    ResultText octal;
+    ResultText hexadecimal;
     detail::join_fraction_digits(c.fraction_text, 8, tables, octal, calls);
     detail::join_fraction_digits(c.fraction_text, 16, tables, hexadecimal, calls);
     EXPECT_EQ(octal.view(), c.octal);

@@ -58,7 +58,7 @@ General general_way(std::string_view text, int base, const DigitTables& tables) 
   g.value = numtext::value_of_text(text);
   const double product = numtext::multiply(g.value, base);
   g.short_way = detail::short_pass(product, base, calls);
-  detail::TextBuilder out;
+  ResultText out;
   detail::NumberTextBuffer buffer;
   const std::string_view next = detail::pass_by_texts(product, base, tables, out, buffer, calls);
   g.digit_text = std::string(out.view());

@@ -20,6 +20,7 @@
 #include "errors/run_time_error.hpp"
 #include "numtext/exact_halves.hpp"
 #include "numtext/numtext.hpp"
+#include "pass_without_texts.hpp"
 #include "support/sweep_size.hpp"
 
 namespace quarvel::convert {
@@ -136,7 +137,7 @@ struct ByTexts {
 
 ByTexts pass_by_texts(double product, int base, const DigitTables& tables) {
   detail::NumtextCalls calls;
-  detail::TextBuilder out;
+  ResultText out;
   detail::NumberTextBuffer text;
   ByTexts r;
   try {
@@ -170,7 +171,7 @@ TEST(PassWithoutTextsSweep, DigitAndRemainderBitForBitAsThePassByTexts) {
     const auto shape = static_cast<Shape>(i % shape_count);
     const int base = (i / shape_count) % 2 == 0 ? 8 : 16;
     const double product = products.next(shape, base);
-    const detail::PassWithoutTexts direct = detail::pass_without_texts(product, base, calls);
+    const testing::PassWithoutTexts direct = testing::pass_without_texts(product, base, calls);
     if (!direct.taken) {
       // Only products outside [0, base) and digits the rounding carried to the base are left.
       ASSERT_TRUE(!(product >= 0.0 && product < base) || whole_of_text(product) >= base)

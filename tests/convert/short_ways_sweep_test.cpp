@@ -178,7 +178,7 @@ TEST(ShortWaysSweep, FractionDigitsOfEveryKindOfFractionTextAsTheStepsByTexts) {
     for (const int base : {8, 16}) {
       const auto digits = [&](Steps steps) {
         return outcome_of([&](Outcome& o) {
-          detail::TextBuilder out;
+          ResultText out;
           detail::join_fraction_digits(text, base, tables, out, calls, steps);
           o.texts = {std::string(out.view())};
         });

@@ -14,6 +14,7 @@
 #include "convert/detail/conversion.hpp"
 #include "convert/detail/fraction_digits.hpp"
 #include "counted_calls.hpp"
+#include "pass_without_texts.hpp"
 
 namespace quarvel::convert {
 namespace {
@@ -81,7 +82,7 @@ TEST(PassWithoutTexts, ProductsAtTheEdges) {
   testing::CountedCalls calls;
   for (const PassCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.product) + " in base " + std::to_string(c.base));
-    const detail::PassWithoutTexts p = detail::pass_without_texts(c.product, c.base, calls);
+    const testing::PassWithoutTexts p = testing::pass_without_texts(c.product, c.base, calls);
     EXPECT_EQ(p.taken, c.taken);
     if (!c.taken) continue;
     EXPECT_EQ(p.digit, c.digit);
@@ -121,7 +122,7 @@ TEST(ZeroRemainder, EndsThePasses) {
     SCOPED_TRACE(c.fraction_text + " in base " + std::to_string(c.base));
     for (const Steps steps : {Steps::short_ways, Steps::by_texts}) {
       testing::CountedCalls calls;
-      detail::TextBuilder out;
+      ResultText out;
       detail::join_fraction_digits(c.fraction_text, c.base, tables, out, calls, steps);
       EXPECT_EQ(out.view(), c.digits);
       if (steps == Steps::short_ways) {
@@ -145,7 +146,7 @@ TEST(ZeroRemainder, EndsThePasses) {
 TEST(PassWithoutTexts, ACarryTakesOnePassByTexts) {
   const DigitTables tables = make_digit_tables();
   testing::CountedCalls calls;
-  detail::TextBuilder out;
+  ResultText out;
   detail::join_fraction_digits(".9999999999999999", 16, tables, out, calls);
   EXPECT_EQ(out.view(), "FFFFFFFFFFF");
   EXPECT_EQ(calls.number_texts, 2);  // the product's "16" and the text of what lies beyond F

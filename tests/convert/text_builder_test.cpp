@@ -16,15 +16,13 @@
 namespace quarvel::convert {
 namespace {
 
-using detail::TextBuilder;
-
 // Pieces of 0 to 5 characters and now and then a long one, joined until the text passes well
 // beyond the inline array; the same joins made with join() give the expected text at each step.
 TEST(TextBuilder, JoinsAsJoinDoesOnBothSidesOfTheInlineArray) {
   std::mt19937 random(5);
-  TextBuilder built("0");
+  ResultText built("0");
   std::string expected = "0";
-  while (expected.size() < 3 * TextBuilder::inline_capacity) {
+  while (expected.size() < 3 * ResultText::inline_capacity) {
     const std::size_t length = random() % 8 == 0 ? 40 : random() % 6;
     std::string piece;
     for (std::size_t i = 0; i < length; ++i)
@@ -34,7 +32,7 @@ TEST(TextBuilder, JoinsAsJoinDoesOnBothSidesOfTheInlineArray) {
     ASSERT_EQ(built.view(), expected);
   }
   // What was built is what a copy holds.
-  const TextBuilder copy = built;
+  const ResultText copy = built;
   EXPECT_EQ(copy.view(), expected);
 }
 
@@ -42,19 +40,19 @@ TEST(TextBuilder, JoinsAsJoinDoesOnBothSidesOfTheInlineArray) {
 // on without changing the text it was copied from.
 TEST(TextBuilder, CopiesAndMovesKeepTheText) {
   for (const std::size_t size :
-       {std::size_t{0}, std::size_t{11}, TextBuilder::inline_capacity,
-        TextBuilder::inline_capacity + 1, 3 * TextBuilder::inline_capacity}) {
+       {std::size_t{0}, std::size_t{11}, ResultText::inline_capacity,
+        ResultText::inline_capacity + 1, 3 * ResultText::inline_capacity}) {
     std::string text;
     for (std::size_t i = 0; i < size; ++i) text.push_back(static_cast<char>('a' + i % 26));
-    const TextBuilder original(text);
-    TextBuilder copy = original;
+    const ResultText original(text);
+    ResultText copy = original;
     EXPECT_EQ(copy.view(), text) << size;
     copy.join("!");
     EXPECT_EQ(copy.view(), text + "!") << size;
     EXPECT_EQ(original.view(), text) << size;
-    TextBuilder moved = std::move(copy);
+    ResultText moved = std::move(copy);
     EXPECT_EQ(moved.view(), text + "!") << size;
-    TextBuilder assigned;
+    ResultText assigned;
     assigned = original;
     EXPECT_EQ(assigned.view(), text) << size;
     assigned = std::move(moved);
@@ -64,13 +62,13 @@ TEST(TextBuilder, CopiesAndMovesKeepTheText) {
 
 TEST(TextBuilder, KeepRightAsRightPart) {
   for (const std::size_t size :
-       {std::size_t{5}, TextBuilder::inline_capacity, TextBuilder::inline_capacity + 7}) {
+       {std::size_t{5}, ResultText::inline_capacity, ResultText::inline_capacity + 7}) {
     std::string text;
     for (std::size_t i = 0; i < size; ++i) text.push_back(static_cast<char>('0' + i % 10));
     for (const std::int16_t n :
          {std::int16_t{0}, std::int16_t{1}, std::int16_t{4}, static_cast<std::int16_t>(size - 1),
           static_cast<std::int16_t>(size + 3)}) {
-      TextBuilder built(text);
+      ResultText built(text);
       built.keep_right(n);
       EXPECT_EQ(built.view(), detail::right_view(text, n)) << size << " " << n;
       built.join("xy");  // joining goes on after the cut
@@ -80,7 +78,7 @@ TEST(TextBuilder, KeepRightAsRightPart) {
 }
 
 TEST(TextBuilder, ReachesTheLongestTextAndNoFurther) {
-  TextBuilder built(std::string(max_text_length - 1, 'x'));
+  ResultText built(std::string(max_text_length - 1, 'x'));
   built.join("y");
   EXPECT_EQ(built.view().size(), static_cast<std::size_t>(max_text_length));
   try {
@@ -90,7 +88,7 @@ TEST(TextBuilder, ReachesTheLongestTextAndNoFurther) {
     EXPECT_EQ(e.number(), error::illegal_function_call);
   }
   try {
-    TextBuilder short_one("ab");
+    ResultText short_one("ab");
     short_one.keep_right(-1);
     ADD_FAILURE() << "a negative count was taken";
   } catch (const RunTimeError& e) {

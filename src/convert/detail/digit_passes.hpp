@@ -112,6 +112,14 @@ double value_of_digits(std::uint64_t after_point, Calls& calls) {
   return calls.decimal_value({after_point, count, count - digit_places, false});
 }
 
+// The value of the number text of 0.D × 10^point (D of 16 digits, or 0), through the reader's
+// core: the 16 digits filled to 18.
+template <class Calls>
+double value_of_sixteen_digits(numtext::SixteenDigits d, Calls& calls) {
+  const std::int32_t count = d.digits == 0 ? 0 : 18;
+  return calls.decimal_value({d.digits * 100, count, d.point, false});
+}
+
 // A pass on the digits alone: the digit and the digits of the next remainder text, or not taken
 // when the product's text is not known from them (see above); the pass then takes the general
 // way from the value of the remainder text. Requires after_point from 1 to below 10^15.

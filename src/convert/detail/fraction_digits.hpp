@@ -54,11 +54,7 @@ template <class Calls>
 ShortPass short_pass(double product, int base, Calls& calls) {
   if (!(product >= 0.0 && product < static_cast<double>(base))) return {};
   const numtext::SixteenDigits rounded = calls.sixteen_digits(product);
-  if (product < 1.0) {
-    const std::int32_t count = rounded.digits == 0 ? 0 : 18;
-    return {true, 0, true, 0,
-            calls.decimal_value({rounded.digits * 100, count, rounded.point, false})};
-  }
+  if (product < 1.0) return {true, 0, true, 0, value_of_sixteen_digits(rounded, calls)};
   // The product's text is in fixed form with one digit before its point, or two from 10 on;
   // each division by a constant is a multiplication.
   QUARVEL_ASSERT(rounded.point == 1 || rounded.point == 2);
@@ -72,26 +68,11 @@ ShortPass short_pass(double product, int base, Calls& calls) {
   return {true, static_cast<std::int32_t>(whole), false, after_point, 0.0};
 }
 
-// The same pass with its remainder always as the value that reading the remainder text gives.
-struct PassWithoutTexts {
-  bool taken = false;  // false: the product takes the pass by texts
-  std::int32_t digit = 0;
-  double remainder = 0.0;
-};
-
-template <class Calls>
-PassWithoutTexts pass_without_texts(double product, int base, Calls& calls) {
-  const ShortPass pass = short_pass(product, base, calls);
-  if (!pass.taken) return {};
-  if (pass.below_one) return {true, 0, pass.remainder};
-  return {true, pass.digit, value_of_digits(pass.after_point, calls)};
-}
-
 // One pass by texts, from its product on: joins the digit to out and gives the next remainder
 // text, which may live in text.
 template <class Calls>
-std::string_view pass_by_texts(double product, int base, const DigitTables& tables,
-                               TextBuilder& out, NumberTextBuffer& text, Calls& calls) {
+std::string_view pass_by_texts(double product, int base, const DigitTables& tables, ResultText& out,
+                               NumberTextBuffer& text, Calls& calls) {
   if (product < 1.0) {
     out.join("0");
     return calls.number_text(product, text);  // not trimmed: a blank, then .8 or 0
@@ -152,12 +133,14 @@ KnownRemainder known_fraction_text(std::string_view fraction_text, Calls& calls)
 // when the caller knows nothing. The steps by texts read every remainder text.
 template <class Calls>
 void join_fraction_digits(std::string_view fraction_text, int base, const DigitTables& tables,
-                          TextBuilder& out, Calls& calls, Steps steps = Steps::short_ways,
+                          ResultText& out, Calls& calls, Steps steps = Steps::short_ways,
                           KnownRemainder start = {}) {
   using Kind = KnownRemainder::Kind;
   NumberTextBuffer text;  // the remainder text lives here between passes by texts
   std::string_view remainder = fraction_text;
   KnownRemainder known = steps == Steps::short_ways ? start : KnownRemainder{};
+  // Only the digits are taken here: a text without them is read in the first pass, where the
+  // steps by texts read it, so that a read that raises does so from the same place.
   if (steps == Steps::short_ways && known.kind == Kind::nothing) {
     if (const std::optional<std::uint64_t> digits = digits_of_fraction_text(fraction_text)) {
       known = {Kind::digits, *digits, 0.0};

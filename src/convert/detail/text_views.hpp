@@ -1,7 +1,7 @@
 // The text operations of the conversion (length, equal, find text, left, right and middle part,
 // strip leading and trailing blanks) as views into their argument, without a copy: a view lives
 // only as long as the text it looks into. Counts and positions are 16-bit integers; positions
-// count from 1; a refused argument raises 5. The result texts are joined in a TextBuilder, the
+// count from 1; a refused argument raises 5. The result texts are joined straight into the
 // ResultText they are kept in.
 #pragma once
 
@@ -86,9 +86,5 @@ inline std::string_view strip_trailing_view(std::string_view t) noexcept {
 }
 
 inline bool same_text(std::string_view a, std::string_view b) noexcept { return a == b; }
-
-// The result texts are joined where they are kept: in a ResultText, up to its inline capacity
-// without the heap.
-using TextBuilder = ResultText;
 
 }  // namespace quarvel::convert::detail

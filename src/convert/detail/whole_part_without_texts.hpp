@@ -49,7 +49,7 @@ KnownRemainder known_digits_below_one(std::uint64_t digits, std::int32_t point, 
     const std::uint64_t unit = powers_of_ten[static_cast<std::size_t>(1 - point)];
     if (digits % unit == 0) return {KnownRemainder::Kind::digits, digits / unit, 0.0};
   }
-  return {KnownRemainder::Kind::value, 0, calls.decimal_value({digits * 100, 18, point, false})};
+  return {KnownRemainder::Kind::value, 0, value_of_sixteen_digits({digits, point}, calls)};
 }
 
 template <class Calls>
@@ -58,23 +58,29 @@ std::optional<WholePartWithoutTexts> whole_part_without_texts(double x, Calls& c
   const std::int32_t point = rounded.point;
   // 1E16 and more, and below 1E-15: exponent forms.
   if (point > 16 || point < -15) return std::nullopt;
-  std::uint64_t whole = 0;
-  std::uint64_t fraction = rounded.digits;  // 0.fraction × 10^point, fraction of 16 digits
-  if (point > 0) {
-    const std::uint64_t unit = powers_of_ten[static_cast<std::size_t>(16 - point)];
-    whole = rounded.digits / unit;
-    fraction = (rounded.digits - whole * unit) * powers_of_ten[static_cast<std::size_t>(point)];
-  } else if (point < 0 && fraction % powers_of_ten[static_cast<std::size_t>(-point)] != 0) {
-    return std::nullopt;  // the last digit stands more than 16 places after the point
-  }
   // The fraction's text from the point on, as the passes start from it; a negative number's is
   // that of its complement.
-  const std::int32_t fraction_point = point > 0 ? 0 : point;
-  KnownRemainder start = known_digits_below_one(fraction, fraction_point, calls);
+  std::uint64_t whole = 0;
+  KnownRemainder start;
+  if (point > 0) {
+    // The digits after the point, at most 15 of them, are 16 − point of D: in units of 10^-15,
+    // D's rest times 10^(point − 1).
+    const std::uint64_t unit = powers_of_ten[static_cast<std::size_t>(16 - point)];
+    whole = rounded.digits / unit;
+    const std::uint64_t rest = rounded.digits - whole * unit;
+    start = {KnownRemainder::Kind::digits,
+             rest * powers_of_ten[static_cast<std::size_t>(point - 1)], 0.0};
+  } else {
+    if (point < 0 && rounded.digits % powers_of_ten[static_cast<std::size_t>(-point)] != 0) {
+      return std::nullopt;  // the last digit stands more than 16 places after the point
+    }
+    start = known_digits_below_one(rounded.digits, point, calls);
+  }
+  const bool has_fraction = !(start.kind == KnownRemainder::Kind::digits && start.after_point == 0);
   std::int64_t whole_value = static_cast<std::int64_t>(whole);
   if (x < 0.0) {
     whole_value = -whole_value;
-    if (fraction != 0) {
+    if (has_fraction) {
       const double tail = start.kind == KnownRemainder::Kind::digits
                               ? value_of_digits(start.after_point, calls)
                               : start.value;
