@@ -1,8 +1,9 @@
 // The text operations that make a result line: blank text and join. The main loop writes the
 // blanks and the result text straight out under the same rules (detail/result_block in the
-// dialogue) rather than making the joined text; the tests hold it to these. A text is a byte string of
-// 0 to 32,767 characters with value semantics: every operation returns a new text. Counts are
-// 16-bit integers. The conversion takes its parts of texts as views instead (detail/text_views).
+// dialogue) rather than making the joined text; the tests hold it to these. A text is a byte
+// string of 0 to 32,767 characters with value semantics: every operation returns a new text.
+// Counts are 16-bit integers. The conversion takes its parts of texts as views instead
+// (detail/text_views).
 #pragma once
 
 #include <cstdint>
