@@ -143,34 +143,30 @@ struct Console::Parts {
     }
   }
 
-  // Text on the screen. A screen shown line by line takes in what scrolls as it scrolls, so a
-  // long text goes in parts of a few rows each.
-  void screen_text(std::string_view text) {
-    if (!terminal.line_mode() || text.size() <= rows_at_once * screen_columns) {
-      model.write_text(text);
-      terminal.keep_up(model);
-      return;
-    }
-    if (needs_line_end_before(model.cursor_column(), text.size())) model.line_end();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      model.write_character(static_cast<std::uint8_t>(text[i]));
-      if (i % (rows_at_once * screen_columns) == 0) terminal.keep_up(model);
-    }
-    terminal.keep_up(model);
-  }
+  void screen_text(std::string_view text) { screen_text_after_blanks(0, text); }
 
   void screen_line_end() {
     model.line_end();
     terminal.keep_up(model);
   }
 
+  // Blanks and a text on the screen, under the fit rule on their joined length. A screen shown
+  // line by line takes in what scrolls as it scrolls, so a long text goes in parts of a few rows
+  // each.
   void screen_text_after_blanks(std::size_t blanks, std::string_view text) {
-    // A terminal in line mode takes a long text in a few rows at a time, as screen_text gives it.
-    if (terminal.line_mode() && blanks + text.size() > rows_at_once * screen_columns) {
-      screen_text(std::string(blanks, ' ').append(text));
+    const std::size_t length = blanks + text.size();
+    const std::size_t part = rows_at_once * screen_columns;
+    if (!terminal.line_mode() || length <= part) {
+      model.write_text_after_blanks(blanks, text);
+      terminal.keep_up(model);
       return;
     }
-    model.write_text_after_blanks(blanks, text);
+    if (needs_line_end_before(model.cursor_column(), length)) model.line_end();
+    for (std::size_t i = 0; i < length; ++i) {
+      model.write_character(i < blanks ? std::uint8_t{' '}
+                                       : static_cast<std::uint8_t>(text[i - blanks]));
+      if (i % part == 0) terminal.keep_up(model);
+    }
     terminal.keep_up(model);
   }
 
@@ -436,11 +432,12 @@ InputEvent Console::read_input() {
 
 std::optional<InputEvent> Console::read_input_within(int milliseconds) {
   Parts& p = *parts_;
-  const Deadline deadline = Deadline::after(std::max(milliseconds, 0));
   p.act_on_signals();
   if (!p.input.event_ready()) {
     p.flush();
-    if (!p.wait_for_event(deadline)) return std::nullopt;
+    // The time runs from when the screen is out: a slow line or a repaint must not use up the
+    // wait for the rest of a key's sequence.
+    if (!p.wait_for_event(Deadline::after(std::max(milliseconds, 0)))) return std::nullopt;
   }
   return p.next_event();
 }

@@ -52,10 +52,7 @@ void ScreenModel::set_colours(std::optional<int> foreground, std::optional<int> 
   attribute_ = attribute_of(foreground_, background_);
 }
 
-void ScreenModel::write_text(std::string_view text) {
-  if (needs_line_end_before(cursor_column_, text.size())) line_end();
-  for (const char c : text) write_character(static_cast<std::uint8_t>(c));
-}
+void ScreenModel::write_text(std::string_view text) { write_text_after_blanks(0, text); }
 
 void ScreenModel::write_text_after_blanks(std::size_t blanks, std::string_view text) {
   if (needs_line_end_before(cursor_column_, blanks + text.size())) line_end();

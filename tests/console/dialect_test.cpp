@@ -100,7 +100,6 @@ TEST(Terminfo, ReadsTheStringsNumbersAndFlagsOfAnEntry) {
   ASSERT_TRUE(dumb.has_value());
   EXPECT_EQ(dumb->find("cup"), nullptr);
   EXPECT_EQ(*dumb->find("bel"), "\a");
-  EXPECT_EQ(dumb->width, 80);
   EXPECT_EQ(dumb->colours, -1);
   EXPECT_TRUE(dumb->auto_margins);
   EXPECT_FALSE(dumb->pending_wrap);

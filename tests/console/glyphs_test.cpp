@@ -37,7 +37,6 @@ TEST(Glyphs, PrintableAsciiAndTheUpperHalfMatchTheSystemConverter) {
     if (code == 127) continue;
     const auto c = static_cast<std::uint8_t>(code);
     EXPECT_EQ(utf8(detail::pc_glyphs[c]), converted_by_iconv(c)) << "code " << code;
-    EXPECT_EQ(detail::glyph_length(c), converted_by_iconv(c).size()) << "code " << code;
   }
 }
 

@@ -16,10 +16,6 @@ struct Probe {
   std::string_view built_in;
 };
 
-// PC colour order (black, blue, green, cyan, red, magenta, brown, grey) to the terminal's
-// (black, red, green, yellow, blue, magenta, cyan, white).
-constexpr std::array<int, 8> terminal_colour = {0, 4, 2, 6, 1, 5, 3, 7};
-
 Capability missing() { return {Capability::Form::missing, {}}; }
 Capability built_in() { return {Capability::Form::built_in, {}}; }
 Capability described(const std::string& text) { return {Capability::Form::described, text}; }

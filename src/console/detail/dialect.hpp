@@ -16,6 +16,10 @@
 
 namespace quarvel::console::detail {
 
+// PC colour order (black, blue, green, cyan, red, magenta, brown, grey) to the terminal's
+// (black, red, green, yellow, blue, magenta, cyan, white).
+inline constexpr std::array<int, 8> terminal_colour = {0, 4, 2, 6, 1, 5, 3, 7};
+
 struct Capability {
   enum class Form : std::uint8_t { missing, built_in, described };
   Form form = Form::built_in;

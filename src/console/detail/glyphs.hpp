@@ -26,10 +26,4 @@ inline void append_utf8(std::string& out, char32_t code_point) {
   }
 }
 
-// Bytes the glyph of a PC character takes in UTF-8.
-inline constexpr std::size_t glyph_length(std::uint8_t c) noexcept {
-  const char32_t g = pc_glyphs[c];
-  return g < 0x80 ? 1 : g < 0x800 ? 2 : 3;
-}
-
 }  // namespace quarvel::console::detail

@@ -36,10 +36,6 @@ namespace quarvel::console::detail {
 
 namespace {
 
-// PC colour order (black, blue, green, cyan, red, magenta, brown, grey) to the terminal's
-// (black, red, green, yellow, blue, magenta, cyan, white).
-constexpr std::array<int, 8> terminal_colour = {0, 4, 2, 6, 1, 5, 3, 7};
-
 constexpr int underline_shape = 3;
 constexpr int block_shape = 1;
 // The Linux console's sizes of its cursor.
@@ -532,7 +528,15 @@ bool Renderer::update_run(const ScreenModel& model, CursorLook look, std::string
   if (count > 1) return false;
   Run run;
   if (count == 0) {
-    if (!find_run(model, shown_, run)) return false;
+    if (!find_run(model, shown_, run)) {
+      // No cell changed (run left empty): only the cursor's place and look, which is all the
+      // full update would send, without its second look at every cell.
+      if (run.last < run.first) {
+        show_look(look, model, out);
+        return true;
+      }
+      return false;
+    }
   } else {
     // Typing on across the right edge of the region's bottom row scrolls the region up by
     // itself, as the model does: what is shown moves up a row, and the first cell of the new

@@ -11,7 +11,6 @@ struct ArrivedSignals {
   bool resumed = false;    // SIGCONT
   bool interrupt = false;  // SIGINT
   int terminate = 0;       // SIGTERM, SIGHUP or SIGQUIT; 0 when none
-  bool any() const noexcept { return resize || suspend || resumed || interrupt || terminate != 0; }
 };
 
 // Installs the handlers (and ignores SIGPIPE, so that a closed output is a failed write); the

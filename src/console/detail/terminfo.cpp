@@ -48,7 +48,6 @@ std::optional<Description> read_description(const char* type) {
     if (is_string(value)) d.strings.emplace(key, without_padding(value));
   }
   d.colours = ::tigetnum("colors");
-  d.width = ::tigetnum("cols");
   d.auto_margins = ::tigetflag("am") > 0;
   d.pending_wrap = ::tigetflag("xenl") > 0;
   // Everything needed is copied: the library's terminal goes at once, whatever way the run ends.

@@ -13,18 +13,17 @@
 namespace quarvel::console::detail {
 
 // The capabilities the console asks a description for, by their terminfo names.
-inline constexpr std::array<std::string_view, 24> described_strings = {
-    "cup",  "csr",   "ind",   "indn", "civis", "cnorm", "cvvis", "Ss",
-    "Se",   "setaf", "setab", "sgr0", "bold",  "blink", "bel",   "cuf",
-    "cuf1", "cub",   "cub1",  "cr",   "cud1",  "ed",    "el",    "clear",
+inline constexpr std::array<std::string_view, 23> described_strings = {
+    "cup", "csr",   "ind",   "indn", "civis", "cnorm", "cvvis", "Ss",
+    "Se",  "setaf", "setab", "sgr0", "bold",  "blink", "bel",   "cuf",
+    "cub", "cub1",  "cr",    "cud1", "ed",    "el",    "clear",
 };
 
-// A description as the database gave it: the strings it has (padding removed), two numbers and
-// two flags.
+// A description as the database gave it: the strings it has (padding removed), the number of
+// colours and two flags.
 struct Description {
   std::map<std::string, std::string, std::less<>> strings;
   int colours = -1;           // colors; -1 when not given
-  int width = -1;             // cols
   bool auto_margins = false;  // am: writing the last column goes on at the next row
   bool pending_wrap = false;  // xenl: ... only once the next character comes (VT100)
 

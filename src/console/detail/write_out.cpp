@@ -25,8 +25,10 @@ std::size_t chunk_size(int fd) {
 
 WriteResult write_out(int fd, std::string_view& bytes, int wake_fd, Deadline deadline) {
   using Kind = WriteResult::Kind;
+  // Nothing to write costs no call: the screen is flushed before every wait for a key.
+  if (bytes.empty()) return {Kind::written, 0};
   // poll passes over a negative descriptor instead of reporting it, and would wait for ever.
-  if (fd < 0 && !bytes.empty()) return {Kind::failed, EBADF};
+  if (fd < 0) return {Kind::failed, EBADF};
   const std::size_t chunk = chunk_size(fd);
   while (!bytes.empty()) {
     pollfd fds[2] = {{fd, POLLOUT, 0}, {wake_fd, POLLIN, 0}};
