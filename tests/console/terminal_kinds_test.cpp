@@ -1,7 +1,6 @@
 // The console on a pseudo-terminal of other kinds than xterm, as TERM and the locale name them:
 // what reaches the terminal from start to end, and its modes given back.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -14,6 +13,7 @@
 
 #include "console/console.hpp"
 #include "errors/run_time_error.hpp"
+#include "support/child_wait.hpp"
 #include "support/locales.hpp"
 #include "support/pty_pair.hpp"
 #include "support/shell.hpp"
@@ -75,24 +75,40 @@ std::vector<std::vector<int>> sgr_parameters(const std::string& bytes) {
   return out;
 }
 
-// Runs the console in a child on the pty until it ends; returns everything it sent.
-std::string run_console(const PtyPair& pty, const std::function<void(Console&)>& body,
-                        int* status = nullptr) {
+struct ConsoleRun {
+  std::string sent;  // everything the console sent to the terminal
+  quarvel::testing::ChildEnd end;
+};
+
+// Runs the console in a child on the pty until it ends, or kills it after the time limit so that
+// a console that hangs fails its test instead of stopping the suite.
+ConsoleRun run_console(const PtyPair& pty, const std::function<void(Console&)>& body) {
   const pid_t child = ::fork();
   if (child == 0) {
-    Console c({pty.slave(), pty.slave()});
-    body(c);
-    c.end_normally();
+    // Nothing may leave the child but its exit: an exception would go on into the test runner's
+    // copy in the child.
+    try {
+      Console c({pty.slave(), pty.slave()});
+      body(c);
+      c.end_normally();
+    } catch (...) {
+      std::_Exit(5);
+    }
   }
-  std::string sent;
-  int s = 0;
-  for (int i = 0; i < 10'000; ++i) {
-    sent += pty.drain(1);
-    if (::waitpid(child, &s, WNOHANG) == child) break;
+  ConsoleRun run;
+  run.end = quarvel::testing::wait_for_child(child, 10'000, [&] { run.sent += pty.drain(1); });
+  run.sent += pty.drain(10);
+  return run;
+}
+
+// The child ended by itself, in time, with a status of 0.
+::testing::AssertionResult ended_normally(const quarvel::testing::ChildEnd& end) {
+  if (end.timed_out) return ::testing::AssertionFailure() << "the console did not end in time";
+  if (!end.exited) return ::testing::AssertionFailure() << "ended by signal " << end.signal;
+  if (end.exit_status != 0) {
+    return ::testing::AssertionFailure() << "exited with status " << end.exit_status;
   }
-  sent += pty.drain(10);
-  if (status != nullptr) *status = s;
-  return sent;
+  return ::testing::AssertionSuccess();
 }
 
 // The program's first screen and an entry typed and edited on it.
@@ -125,9 +141,8 @@ TEST(TerminalKinds, ADumbTerminalGetsTextAndLineEndsOnly) {
   PtyPair pty;
   const termios start = pty.modes();
   Environment env({{"TERM", "dumb"}, {"LC_ALL", "C.UTF-8"}});
-  int status = 0;
-  const std::string sent = run_console(pty, session, &status);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const auto [sent, end] = run_console(pty, session);
+  EXPECT_TRUE(ended_normally(end));
   EXPECT_TRUE(same_modes(pty.modes(), start));
   EXPECT_EQ(sent.find('\x1b'), std::string::npos) << ::testing::PrintToString(sent);
   EXPECT_NE(sent.find("This program converts decimal numbers\r\r\nin yellow on blue "
@@ -145,7 +160,8 @@ TEST(TerminalKinds, TheLinuxConsoleGetsNothingItDoesNotKnow) {
   PtyPair pty;
   const termios start = pty.modes();
   Environment env({{"TERM", "linux"}, {"LC_ALL", "C.UTF-8"}});
-  const std::string sent = run_console(pty, session);
+  const auto [sent, end] = run_console(pty, session);
+  EXPECT_TRUE(ended_normally(end));
   EXPECT_TRUE(same_modes(pty.modes(), start));
   EXPECT_EQ(sent.find(" q"), std::string::npos) << "no DECSCUSR";
   for (const std::string su : {"\x1b[S", "\x1b[2S", "\x1b[9S"}) {
@@ -162,7 +178,8 @@ TEST(TerminalKinds, TheLinuxConsoleGetsNothingItDoesNotKnow) {
 TEST(TerminalKinds, TheCLocaleGetsAsciiOnly) {
   PtyPair pty;
   Environment env({{"TERM", "xterm-256color"}, {"LC_ALL", "C"}});
-  const std::string sent = run_console(pty, session);
+  const auto [sent, end] = run_console(pty, session);
+  EXPECT_TRUE(ended_normally(end));
   for (const char c : sent) ASSERT_LT(static_cast<unsigned char>(c), 0x80);
   EXPECT_NE(sent.find("in yellow on blue ?"
                       "?-"),
@@ -179,17 +196,13 @@ TEST(TerminalKinds, ALatin1LocaleGetsItsOwnBytesAndTypesThem) {
   Environment env({{"TERM", "xterm-256color"},
                    {"LOCPATH", locales.path()},
                    {"LC_ALL", quarvel::testing::latin1_locale}});
-  int status = 0;
-  const std::string sent = run_console(
-      pty,
-      [](Console& c) {
-        // The child's own checks end it with a status of their own.
-        if (c.keyboard_codeset().utf8) std::_Exit(3);
-        if (c.keyboard_codeset().codes[0xE9 - 0x80] != 130) std::_Exit(4);
-        session(c);
-      },
-      &status);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  const auto [sent, end] = run_console(pty, [](Console& c) {
+    // The child's own checks end it with a status of their own.
+    if (c.keyboard_codeset().utf8) std::_Exit(3);
+    if (c.keyboard_codeset().codes[0xE9 - 0x80] != 130) std::_Exit(4);
+    session(c);
+  });
+  EXPECT_TRUE(ended_normally(end));
   EXPECT_NE(sent.find("in yellow on blue \xe9?-"), std::string::npos)
       << ::testing::PrintToString(sent);
 }
