@@ -7,12 +7,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -20,11 +18,13 @@
 #include <fstream>
 #include <functional>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "program_texts.hpp"
+#include "support/child_wait.hpp"
 #include "support/pty_pair.hpp"
+#include "support/shell.hpp"
+#include "support/temporary_folder.hpp"
 
 extern char** environ;
 
@@ -37,60 +37,13 @@ constexpr int limit_ms = 10'000;
 
 const std::string banner_and_prompt = testing::lines(testing::banner_rows) + testing::prompt;
 
-long long now_ms() {
-  timespec t{};
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000LL + t.tv_nsec / 1'000'000;
+// A file in the folder holding `bytes`, opened for reading.
+int input_file(const quarvel::testing::TemporaryFolder& folder, const std::string& name,
+               const std::string& bytes) {
+  const std::string path = folder / name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
-
-// Calls `done` until it is true or the limit passes.
-bool wait_until(const std::function<bool()>& done, int within_ms = limit_ms) {
-  const long long until = now_ms() + within_ms;
-  for (;;) {
-    if (done()) return true;
-    if (now_ms() > until) return false;
-    ::usleep(1000);
-  }
-}
-
-// A folder of its own for the files of one test.
-class Scratch {
- public:
-  Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quarvel-ends-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = pattern;
-  }
-  ~Scratch() {
-    for (const std::string& f : files_) ::unlink(f.c_str());
-    ::rmdir(dir_.c_str());
-  }
-  std::string path(const std::string& name) {
-    files_.push_back(dir_ + "/" + name);
-    return files_.back();
-  }
-  // A file holding `bytes`, opened for reading.
-  int input(const std::string& name, const std::string& bytes) {
-    const std::string p = path(name);
-    std::ofstream(p, std::ios::binary) << bytes;
-    return ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  }
-  int output(const std::string& name) {
-    return ::open(path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  }
-  static std::string read(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
- private:
-  std::string dir_;
-  std::vector<std::string> files_;
-};
 
 // Numbers enough to fill any pipe with their result blocks, and no zero.
 std::string many_numbers() {
@@ -124,9 +77,9 @@ class ProgramRun {
     posix_spawn_file_actions_destroy(&actions);
   }
   ~ProgramRun() {
-    if (pid_ > 0 && !ended_) {
+    if (pid_ > 0 && !waited_) {
       ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status_, 0);
+      ::waitpid(pid_, nullptr, 0);
     }
   }
   ProgramRun(const ProgramRun&) = delete;
@@ -135,35 +88,40 @@ class ProgramRun {
   pid_t pid() const noexcept { return pid_; }
   bool started() const noexcept { return pid_ > 0; }
 
-  // Waits for the end (calling `meanwhile` between looks); false when it did not come in time.
+  // Waits for the end (calling `meanwhile` between looks); false when it did not come in time,
+  // and then the program has been killed.
   bool ended(const std::function<void()>& meanwhile = {}) {
-    if (!ended_) {
-      ended_ = wait_until([&] {
+    if (!started()) return false;  // no pid to wait for (and none to kill)
+    if (!waited_) {
+      end_ = quarvel::testing::wait_for_child(pid_, limit_ms, [&] {
         if (meanwhile) meanwhile();
-        return ::waitpid(pid_, &status_, WNOHANG) == pid_;
+        ::usleep(1000);
       });
+      waited_ = true;
     }
-    return ended_;
+    return !end_.timed_out;
   }
-  bool exited_with(int code) const { return WIFEXITED(status_) && WEXITSTATUS(status_) == code; }
-  bool killed_by(int signal) const { return WIFSIGNALED(status_) && WTERMSIG(status_) == signal; }
+  bool exited_with(int code) const { return end_.exited && end_.exit_status == code; }
+  bool killed_by(int signal) const { return !end_.timed_out && end_.signal == signal; }
   std::string how() const {
-    if (!ended_) return "still running";
-    if (WIFSIGNALED(status_)) return std::string("killed by ") + ::strsignal(WTERMSIG(status_));
-    return "exit status " + std::to_string(WEXITSTATUS(status_));
+    if (!started()) return "not started";
+    if (!waited_) return "still running";
+    if (end_.timed_out) return "killed at the time limit";
+    if (end_.signal != 0) return std::string("killed by ") + ::strsignal(end_.signal);
+    return "exit status " + std::to_string(end_.exit_status);
   }
 
   // Asleep while its input is a file: only a write of its output can hold it then.
   bool waits_on_its_output() const {
-    const std::string stat = Scratch::read("/proc/" + std::to_string(pid_) + "/stat");
+    const std::string stat = quarvel::testing::read_file("/proc/" + std::to_string(pid_) + "/stat");
     const auto paren = stat.rfind(')');
     return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'S';
   }
 
  private:
   pid_t pid_ = -1;
-  bool ended_ = false;
-  int status_ = 0;
+  bool waited_ = false;
+  quarvel::testing::ChildEnd end_;
 };
 
 // The program's terminal, with what it has shown so far and the modes it had before the run.
@@ -187,35 +145,36 @@ const std::regex end_of_input_stop(
     "\r\nInput past end of file in module QUARVEL  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
 
 TEST(ClosedAtStart, AClosedInputReadsAsAnEmptyOne) {
-  Scratch scratch;
-  const std::string out = scratch.path("out");
+  const quarvel::testing::TemporaryFolder scratch;
+  const std::string out = scratch / "out";
   const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   ProgramRun run({closed, output, closed});
   ::close(output);
   ASSERT_TRUE(run.ended()) << "it waits on a descriptor of its own";
   EXPECT_TRUE(run.exited_with(0)) << run.how();
-  const std::string written = Scratch::read(out);
+  const std::string written = quarvel::testing::read_file(out);
   ASSERT_EQ(written.substr(0, banner_and_prompt.size()), banner_and_prompt);
   EXPECT_TRUE(std::regex_match(written.substr(banner_and_prompt.size()), end_of_input_stop))
       << ::testing::PrintToString(written);
 }
 
 TEST(ClosedAtStart, AClosedOutputIsAFailedWrite) {
-  Scratch scratch;
-  const std::string err = scratch.path("err");
+  const quarvel::testing::TemporaryFolder scratch;
+  const std::string err = scratch / "err";
   struct Case {
     const char* name;
     bool input_closed;
   };
   for (const Case c : {Case{"output closed", false}, Case{"input and output closed", true}}) {
-    const int input = c.input_closed ? closed : scratch.input("in", "10\n0\n");
+    const int input = c.input_closed ? closed : input_file(scratch, "in", "10\n0\n");
     const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ProgramRun run({input, closed, error});
     if (input >= 0) ::close(input);
     ::close(error);
     ASSERT_TRUE(run.ended()) << c.name;
     EXPECT_TRUE(run.exited_with(1)) << c.name << ": " << run.how();
-    EXPECT_EQ(Scratch::read(err), "quarvel: write error: Bad file descriptor\n") << c.name;
+    EXPECT_EQ(quarvel::testing::read_file(err), "quarvel: write error: Bad file descriptor\n")
+        << c.name;
   }
   // All three closed: the same end, with nowhere to say so.
   ProgramRun run({closed, closed, closed});
@@ -224,16 +183,16 @@ TEST(ClosedAtStart, AClosedOutputIsAFailedWrite) {
 }
 
 TEST(ClosedAtStart, AClosedOutputWithTheKeysOnATerminalDrawsNothingOfTheStream) {
-  Scratch scratch;
+  const quarvel::testing::TemporaryFolder scratch;
   Pty pty;
-  const std::string err = scratch.path("err");
+  const std::string err = scratch / "err";
   const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   ProgramRun run({pty.slave(), closed, error});
   ::close(error);
   ASSERT_TRUE(run.ended([&] { pty.take(); })) << "it waits for keys";
   pty.take();
   EXPECT_TRUE(run.exited_with(1)) << run.how();
-  EXPECT_EQ(Scratch::read(err), "quarvel: write error: Bad file descriptor\n");
+  EXPECT_EQ(quarvel::testing::read_file(err), "quarvel: write error: Bad file descriptor\n");
   EXPECT_EQ(pty.shown.find("This program converts"), std::string::npos)
       << "the stream's text drawn on the screen";
   EXPECT_TRUE(pty.modes_as_at_start());
@@ -268,25 +227,28 @@ void expect_end(const ProgramRun& run, const SignalEnd& e) {
 
 TEST(StalledReader, EachSignalEndsTheRunWhileAFifoIsNotRead) {
   for (const SignalEnd& e : signal_ends) {
-    Scratch scratch;
-    const std::string fifo = scratch.path("fifo");
+    const quarvel::testing::TemporaryFolder scratch;
+    const std::string fifo = scratch / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // The reader opens it and never reads.
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     const int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     ASSERT_GE(writer, 0);
-    const int input = scratch.input("in", many_numbers());
+    const int input = input_file(scratch, "in", many_numbers());
     ProgramRun run({input, writer, closed});
     ::close(input);
     ::close(writer);
     // Full, or as full as writes of up to a page leave it.
     const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
-    ASSERT_TRUE(wait_until([&] {
-      int held = 0;
-      ::ioctl(reader, FIONREAD, &held);
-      return held > capacity - PIPE_BUF && run.waits_on_its_output();
-    })) << "the FIFO never filled";
+    ASSERT_TRUE(quarvel::testing::wait_until(
+        [&] {
+          int held = 0;
+          ::ioctl(reader, FIONREAD, &held);
+          return held > capacity - PIPE_BUF && run.waits_on_its_output();
+        },
+        limit_ms))
+        << "the FIFO never filled";
     ASSERT_EQ(::kill(run.pid(), e.signal), 0);
     ASSERT_TRUE(run.ended()) << name_of(e) << " did not end the run";
     expect_end(run, e);
@@ -296,14 +258,14 @@ TEST(StalledReader, EachSignalEndsTheRunWhileAFifoIsNotRead) {
 
 TEST(StalledReader, EachSignalEndsTheRunWhileTheTerminalTakesNoOutput) {
   for (const SignalEnd& e : signal_ends) {
-    Scratch scratch;
+    const quarvel::testing::TemporaryFolder scratch;
     Pty pty;
     // Ctrl-S: a terminal with flow control takes no more output until Ctrl-Q.
     pty.type("\x13");
-    const int input = scratch.input("in", many_numbers());
+    const int input = input_file(scratch, "in", many_numbers());
     ProgramRun run({input, pty.slave(), closed});
     ::close(input);
-    ASSERT_TRUE(wait_until([&] { return run.waits_on_its_output(); }));
+    ASSERT_TRUE(quarvel::testing::wait_until([&] { return run.waits_on_its_output(); }, limit_ms));
     ASSERT_EQ(::kill(run.pid(), e.signal), 0);
     ASSERT_TRUE(run.ended()) << name_of(e) << " did not end the run";
     expect_end(run, e);
@@ -313,7 +275,7 @@ TEST(StalledReader, EachSignalEndsTheRunWhileTheTerminalTakesNoOutput) {
 }
 
 TEST(FailedWrites, AReaderThatWentAwayEndsTheRunAsSigpipeWould) {
-  Scratch scratch;
+  const quarvel::testing::TemporaryFolder scratch;
   struct Case {
     const char* name;
     std::size_t bytes_read;  // then the reader goes
@@ -322,8 +284,8 @@ TEST(FailedWrites, AReaderThatWentAwayEndsTheRunAsSigpipeWould) {
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     if (c.bytes_read == 0) ::close(fds[0]);
-    const int input = scratch.input("in", many_numbers());
-    const std::string err = scratch.path("err");
+    const int input = input_file(scratch, "in", many_numbers());
+    const std::string err = scratch / "err";
     const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ProgramRun run({input, fds[1], error});
     ::close(input);
@@ -341,16 +303,16 @@ TEST(FailedWrites, AReaderThatWentAwayEndsTheRunAsSigpipeWould) {
     }
     ASSERT_TRUE(run.ended()) << c.name;
     EXPECT_TRUE(run.killed_by(SIGPIPE)) << c.name << ": " << run.how();
-    EXPECT_EQ(Scratch::read(err), "") << c.name;
+    EXPECT_EQ(quarvel::testing::read_file(err), "") << c.name;
   }
 }
 
 TEST(FailedWrites, AFullDeviceIsReportedWithStatusOne) {
-  Scratch scratch;
+  const quarvel::testing::TemporaryFolder scratch;
   for (const std::string& input_bytes : {std::string("10\n0\n"), many_numbers()}) {
-    const int input = scratch.input("in", input_bytes);
+    const int input = input_file(scratch, "in", input_bytes);
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    const std::string err = scratch.path("err");
+    const std::string err = scratch / "err";
     const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ProgramRun run({input, full, error});
     ::close(input);
@@ -358,7 +320,7 @@ TEST(FailedWrites, AFullDeviceIsReportedWithStatusOne) {
     ::close(error);
     ASSERT_TRUE(run.ended());
     EXPECT_TRUE(run.exited_with(1)) << run.how();
-    EXPECT_EQ(Scratch::read(err), "quarvel: write error: No space left on device\n");
+    EXPECT_EQ(quarvel::testing::read_file(err), "quarvel: write error: No space left on device\n");
   }
 }
 

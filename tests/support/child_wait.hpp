@@ -1,6 +1,6 @@
-// Waiting for a program a test started, with a time limit: a program that hangs (it waits for
-// keys it will never get) is killed after the limit and counted as timed out, so that it fails
-// its test instead of stopping the suite.
+// Waiting with a time limit, for a condition or for a program a test started: a program that
+// hangs (it waits for keys it will never get) is killed after the limit and counted as timed out,
+// so that it fails its test instead of stopping the suite.
 #pragma once
 
 #include <signal.h>
@@ -9,6 +9,26 @@
 #include <time.h>
 
 namespace quarvel::testing {
+
+// Milliseconds on a clock that only goes forward.
+inline long long monotonic_ms() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000LL + now.tv_nsec / 1'000'000LL;
+}
+
+// Calls `done`, with a millisecond's pause between calls, until it is true or the limit passes;
+// returns whether it came true.
+template <class Done>
+bool wait_until(Done done, int time_limit_ms) {
+  const long long until = monotonic_ms() + time_limit_ms;
+  for (;;) {
+    if (done()) return true;
+    if (monotonic_ms() > until) return false;
+    timespec pause{0, 1'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
 
 struct ChildEnd {
   bool exited = false;  // ended by itself, not by a signal and not killed after the limit
@@ -22,15 +42,10 @@ template <class OnWait>
 ChildEnd wait_for_child(pid_t pid, int time_limit_ms, OnWait on_wait) {
   ChildEnd end;
   int status = 0;
-  timespec start{};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  const long long start_ms = monotonic_ms();
   for (;;) {
     if (::waitpid(pid, &status, WNOHANG) == pid) break;
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const long long elapsed_ms =
-        (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1'000'000LL;
-    if (elapsed_ms > time_limit_ms) {
+    if (monotonic_ms() - start_ms > time_limit_ms) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
       end.timed_out = true;
