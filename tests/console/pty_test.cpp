@@ -124,13 +124,7 @@ TEST_F(Pty, TheKeyWaitTakesOneKeyAndLeavesWhatFollows) {
   termios raw = start_;
   ::cfmakeraw(&raw);
   ASSERT_EQ(::tcsetattr(pty_.slave(), TCSANOW, &raw), 0);
-  const auto wait_for = [](const auto& done) {
-    for (int i = 0; i < 10'000; ++i) {
-      if (done()) return true;
-      ::usleep(1000);
-    }
-    return false;
-  };
+  const auto wait_for = [](const auto& done) { return quarvel::testing::wait_until(done, 10'000); };
   for (const std::string key : {"x", "\x1b[A", "\x1bOP", "\xc3\xa9", "\x1b[24;2~"}) {
     ASSERT_EQ(::write(pty_.master(), "typed ahead", 11), 11);
     ASSERT_TRUE(wait_for([&] { return pty_.typed_unread() == 11; }));
