@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "errors/run_time_error.hpp"
 #include "support/child_wait.hpp"
 #include "support/locales.hpp"
+#include "support/pane_screen.hpp"
 #include "support/pty_pair.hpp"
 #include "support/shell.hpp"
 #include "support/temporary_folder.hpp"
@@ -48,32 +48,6 @@ class Environment {
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
-
-// The parameters of every SGR sequence in the bytes.
-std::vector<std::vector<int>> sgr_parameters(const std::string& bytes) {
-  std::vector<std::vector<int>> out;
-  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
-       at = bytes.find("\x1b[", at + 1)) {
-    std::size_t end = at + 2;
-    while (end < bytes.size() &&
-           (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';')) {
-      ++end;
-    }
-    if (end >= bytes.size() || bytes[end] != 'm') continue;
-    std::vector<int> parameters;
-    int value = 0;
-    for (std::size_t i = at + 2; i <= end; ++i) {
-      if (bytes[i] == ';' || bytes[i] == 'm') {
-        parameters.push_back(value);
-        value = 0;
-      } else {
-        value = value * 10 + (bytes[i] - '0');
-      }
-    }
-    out.push_back(parameters);
-  }
-  return out;
-}
 
 struct ConsoleRun {
   std::string sent;  // everything the console sent to the terminal
@@ -167,8 +141,8 @@ TEST(TerminalKinds, TheLinuxConsoleGetsNothingItDoesNotKnow) {
   for (const std::string su : {"\x1b[S", "\x1b[2S", "\x1b[9S"}) {
     EXPECT_EQ(sent.find(su), std::string::npos) << "no SU";
   }
-  for (const std::vector<int>& sgr : sgr_parameters(sent)) {
-    for (const int p : sgr) EXPECT_FALSE(p >= 90 && p <= 97) << "no SGR 90-97";
+  for (const quarvel::testing::SgrSequence& sgr : quarvel::testing::sgr_sequences(sent)) {
+    for (const int p : sgr.parameters) EXPECT_FALSE(p >= 90 && p <= 97) << "no SGR 90-97";
   }
   EXPECT_NE(sent.find("\x1b[?2c"), std::string::npos) << "the underline cursor";
   EXPECT_NE(sent.find("\x1b[?4c"), std::string::npos) << "the insert cursor";

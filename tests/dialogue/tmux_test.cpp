@@ -12,6 +12,7 @@
 
 #include "program_texts.hpp"
 #include "support/locales.hpp"
+#include "support/pane_screen.hpp"
 #include "support/shell.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/tmux_pane.hpp"
@@ -389,24 +390,6 @@ class OtherTerminals : public ::testing::TestWithParam<TerminalKind> {
   }
 };
 
-// The parameters of every SGR sequence in the bytes.
-std::vector<std::vector<int>> sgr_parameters(const std::string& bytes) {
-  std::vector<std::vector<int>> out;
-  static const std::regex sgr("\x1b\\[([0-9;]*)m");
-  for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), sgr);
-       it != std::sregex_iterator(); ++it) {
-    std::vector<int> parameters;
-    std::string text = (*it)[1].str();
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find(';', start)) != std::string::npos; start = end + 1) {
-      parameters.push_back(end > start ? std::stoi(text.substr(start, end - start)) : 0);
-    }
-    parameters.push_back(start < text.size() ? std::stoi(text.substr(start)) : 0);
-    out.push_back(parameters);
-  }
-  return out;
-}
-
 // What every kind must never have been sent: on the Linux console no SU, no DECSCUSR and no SGR
 // 90-97; on a dumb terminal no ESC at all; in the C locale no byte beyond ASCII.
 void expect_only_what_the_kind_takes(const TerminalKind& kind, const std::string& raw) {
@@ -417,8 +400,8 @@ void expect_only_what_the_kind_takes(const TerminalKind& kind, const std::string
   if (name == "linux") {
     EXPECT_FALSE(std::regex_search(raw, std::regex("\x1b\\[[0-9]*S"))) << "SU";
     EXPECT_EQ(raw.find(" q"), std::string::npos) << "DECSCUSR";
-    for (const auto& sgr : sgr_parameters(raw)) {
-      for (const int p : sgr) EXPECT_FALSE(p >= 90 && p <= 97) << "SGR " << p;
+    for (const auto& sgr : quarvel::testing::sgr_sequences(raw)) {
+      for (const int p : sgr.parameters) EXPECT_FALSE(p >= 90 && p <= 97) << "SGR " << p;
     }
   }
   if (name == "c_locale") {

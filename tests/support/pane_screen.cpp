@@ -8,18 +8,6 @@ namespace quarvel::testing {
 
 namespace {
 
-std::vector<int> sgr_parameters(std::string_view text) {
-  std::vector<int> parameters(1, 0);
-  for (const char c : text) {
-    if (c == ';' || c == ':') {
-      parameters.push_back(0);
-    } else if (c >= '0' && c <= '9') {
-      parameters.back() = parameters.back() * 10 + (c - '0');
-    }
-  }
-  return parameters;
-}
-
 // An extended colour ("5;n" or "2;r;g;b" after 38 or 48) from parameter k on; moves k past it.
 int extended_colour(const std::vector<int>& p, std::size_t& k) {
   if (k + 2 < p.size() && p[k + 1] == 5) {
@@ -106,23 +94,49 @@ int PaneScreen::find_row(std::string_view text, int from) const {
   return 0;
 }
 
+std::vector<SgrSequence> sgr_sequences(std::string_view raw) {
+  const auto in_parameters = [](char c) { return (c >= '0' && c <= '9') || c == ';' || c == ':'; };
+  std::vector<SgrSequence> sequences;
+  for (std::size_t at = raw.find("\x1b["); at != std::string_view::npos;
+       at = raw.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < raw.size() && in_parameters(raw[end])) ++end;
+    if (end >= raw.size() || raw[end] != 'm') continue;
+    SgrSequence sgr{at, end + 1 - at, {0}};
+    for (std::size_t i = at + 2; i < end; ++i) {
+      if (raw[i] == ';' || raw[i] == ':') {
+        sgr.parameters.push_back(0);
+      } else {
+        sgr.parameters.back() = sgr.parameters.back() * 10 + (raw[i] - '0');
+      }
+    }
+    sequences.push_back(std::move(sgr));
+  }
+  return sequences;
+}
+
 PaneScreen parse_capture(std::string_view captured) {
   std::vector<std::vector<PaneCell>> rows;
   std::vector<PaneCell> row;
   PaneCell pen;
+  // A capture holds no escape sequences but SGR ones; they are set aside first, and the bytes
+  // between them are the cells.
+  const std::vector<SgrSequence> sgrs = sgr_sequences(captured);
+  auto next_sgr = sgrs.begin();
   for (std::size_t i = 0; i < captured.size();) {
     const auto c = static_cast<unsigned char>(captured[i]);
-    if (c == '\n') {
+    if (next_sgr != sgrs.end() && next_sgr->at == i) {
+      apply_sgr(next_sgr->parameters, pen);
+      i += next_sgr->length;
+      ++next_sgr;
+    } else if (c == '\n') {
       rows.push_back(std::move(row));
       row.clear();
       ++i;
-    } else if (c == 0x1B && i + 1 < captured.size() && captured[i + 1] == '[') {
-      const std::size_t end = captured.find('m', i + 2);
-      if (end == std::string_view::npos) break;
-      apply_sgr(sgr_parameters(captured.substr(i + 2, end - i - 2)), pen);
-      i = end + 1;
     } else {
-      const std::size_t length = std::min(utf8_length(c), captured.size() - i);
+      // A broken character ends where the bytes or the next sequence do.
+      const std::size_t until = next_sgr != sgrs.end() ? next_sgr->at : captured.size();
+      const std::size_t length = std::min(utf8_length(c), until - i);
       PaneCell cell = pen;
       cell.character = std::string(captured.substr(i, length));
       row.push_back(std::move(cell));

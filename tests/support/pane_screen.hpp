@@ -10,6 +10,7 @@
 // colours bright (as the Linux console does with SGR 1 and 30-37).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,5 +69,18 @@ class PaneScreen {
 
 // Colours and attributes carry over from one row to the next, as tmux writes them.
 PaneScreen parse_capture(std::string_view captured);
+
+// One SGR sequence (ESC [ parameters m) where it stands in a stream of bytes.
+struct SgrSequence {
+  std::size_t at = 0;      // its ESC
+  std::size_t length = 0;  // ESC to m
+  // Split at ';' and at ':' (which tmux writes between the parts of some colours); an empty
+  // parameter is 0, as a terminal reads it.
+  std::vector<int> parameters;
+};
+
+// Every SGR sequence in the bytes, in order; an escape sequence of any other kind is passed over,
+// and so is a sequence that the bytes end inside.
+std::vector<SgrSequence> sgr_sequences(std::string_view raw);
 
 }  // namespace quarvel::testing

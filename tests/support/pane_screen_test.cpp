@@ -71,5 +71,29 @@ TEST(PaneScreen, RowsCellsAndText) {
   EXPECT_THROW(s.cell(0, 1), std::out_of_range);
 }
 
+// The sequences the raw-output tests look through: where each stands, and its parameters.
+TEST(SgrSequences, EverySgrWithItsPlaceAndParameters) {
+  const std::string raw = "a\x1b[0mb\x1b[1;91;44mc\x1b[m\x1b[;5\x1b[38:5:200m";
+  const std::vector<SgrSequence> found = sgr_sequences(raw);
+  ASSERT_EQ(found.size(), 4u);
+  EXPECT_EQ(found[0].at, 1u);
+  EXPECT_EQ(found[0].length, 4u);
+  EXPECT_EQ(found[0].parameters, (std::vector<int>{0}));
+  EXPECT_EQ(raw.substr(found[1].at, found[1].length), "\x1b[1;91;44m");
+  EXPECT_EQ(found[1].parameters, (std::vector<int>{1, 91, 44}));
+  EXPECT_EQ(found[2].parameters, (std::vector<int>{0}));
+  // The one the next ESC cuts short is not an SGR; the one after it is read whole.
+  EXPECT_EQ(raw.substr(found[3].at, found[3].length), "\x1b[38:5:200m");
+  EXPECT_EQ(found[3].parameters, (std::vector<int>{38, 5, 200}));
+}
+
+TEST(SgrSequences, OtherSequencesAndABrokenEndAreNotSgr) {
+  EXPECT_TRUE(sgr_sequences("\x1b[2J\x1b[?25l\x1b[0 q\x1b[H").empty());
+  EXPECT_TRUE(sgr_sequences("text\x1b[31").empty());
+  const std::vector<SgrSequence> found = sgr_sequences("\x1b[;7m");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].parameters, (std::vector<int>{0, 7}));
+}
+
 }  // namespace
 }  // namespace quarvel::testing
