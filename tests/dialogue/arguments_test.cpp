@@ -22,7 +22,7 @@ using testing::run_with_arguments;
 
 const std::string program = QUARVEL_PROGRAM;
 const std::string version_line = "quarvel " QUARVEL_VERSION "\n";
-const std::string ruler = " |   |   |   |   |   |   |   |   .   |   |   |   |   |   |   |   |\n";
+const std::string ruler = testing::ruler + "\n";
 const std::string usage_hint = "Try 'quarvel --help' for more information.\n";
 
 std::string aligned(const std::string& text, const char* label) {
@@ -46,10 +46,7 @@ std::string block(const std::string& octal, const std::string& hexadecimal) {
 }
 
 std::string whole_block(std::int32_t n) {
-  const auto pattern = static_cast<std::uint32_t>(n);
-  const std::string zeros(11, '0');
-  return block(testing::digits(pattern, 3) + "." + zeros,
-               testing::digits(pattern, 4) + "." + zeros);
+  return testing::lines(testing::whole_number_rows(n), "\n");
 }
 
 ArgumentRun run(std::vector<std::string> arguments, OutputTo output = OutputTo::file,
@@ -277,7 +274,7 @@ TEST(Arguments, TheTerminalIsLeftAlone) {
        "quarvel: unknown option '--bogus'\r\nTry 'quarvel --help' for more "
        "information.\r\n"},
       {{"abc"}, "quarvel: 'abc': Redo from start\r\n"},
-      {{"10"}, std::regex_replace(whole_block(10), std::regex("\n"), "\r\n")},
+      {{"10"}, testing::lines(testing::whole_number_rows(10))},
   };
   for (const Case& c : cases) {
     const ArgumentRun r = run_on_terminal(program, c.arguments);

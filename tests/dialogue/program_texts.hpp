@@ -48,10 +48,12 @@ inline std::vector<std::string> whole_number_rows(std::int32_t n) {
           ruler};
 }
 
-// Rows as redirected output writes them, each ended by CR LF.
-inline std::string lines(const std::vector<std::string>& rows) {
+// Rows as redirected output writes them, each ended by CR LF, or by the line end given (LF alone
+// for the results of the command line's numbers).
+inline std::string lines(const std::vector<std::string>& rows,
+                         const std::string& line_end = "\r\n") {
   std::string text;
-  for (const std::string& row : rows) text += row + "\r\n";
+  for (const std::string& row : rows) text += row + line_end;
   return text;
 }
 
