@@ -8,15 +8,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "../numtext/batch_numbers.hpp"
 #include "../support/counted_allocations.hpp"
 #include "console/console.hpp"
 #include "convert/convert.hpp"
@@ -31,48 +29,10 @@ using namespace quarvel;
 
 constexpr int number_count = 20'000;
 
-// A quarter positive whole numbers, a sixth negative ones, the rest fractions of 1 to 15 digits,
-// some negative, each with at most 15 significant digits; never zero.
-std::vector<std::string> seeded_numbers() {
-  std::mt19937_64 random(19930727);
-  const auto between = [&random](std::uint64_t low, std::uint64_t high) {
-    return low + random() % (high - low + 1);
-  };
-  const auto power = [](int n) {
-    std::uint64_t p = 1;
-    for (int i = 0; i < n; ++i) p *= 10;
-    return p;
-  };
-  std::vector<std::string> numbers;
-  for (int i = 0; i < number_count; ++i) {
-    const std::uint64_t kind = random() % 100;
-    std::string text = kind >= 25 && kind < 40 ? "-" : (kind >= 85 ? "-" : "");
-    if (kind < 40) {
-      const int digits = static_cast<int>(between(1, 10));
-      text += std::to_string(std::min<std::uint64_t>(
-          between(digits == 1 ? 1 : power(digits - 1), power(digits) - 1), 2147483647));
-    } else {
-      const int fraction_digits = static_cast<int>(between(1, 15));
-      const int whole_digits = static_cast<int>(
-          between(0, static_cast<std::uint64_t>(std::min(10, 15 - fraction_digits))));
-      if (whole_digits > 0) {
-        text += std::to_string(std::min<std::uint64_t>(
-            between(whole_digits == 1 ? 1 : power(whole_digits - 1), power(whole_digits) - 1),
-            2147483647));
-      } else {
-        text += "0";
-      }
-      text += '.';
-      for (int d = 1; d < fraction_digits; ++d) text += static_cast<char>('0' + between(0, 9));
-      text += static_cast<char>('0' + between(1, 9));
-    }
-    numbers.push_back(text);
-  }
-  return numbers;
-}
-
+// The same mix and seed as the conversion and number-text benchmarks' batches.
 const std::vector<std::string>& numbers() {
-  static const std::vector<std::string> all = seeded_numbers();
+  static const std::vector<std::string> all =
+      bench::batch_number_texts(static_cast<std::size_t>(number_count), 19930727);
   return all;
 }
 

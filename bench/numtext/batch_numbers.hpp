@@ -1,7 +1,8 @@
 // Numbers as the batch benchmark's files hold them, seeded: a quarter positive whole numbers of
 // 1 to 10 digits within 32 bits, 15% negative ones, 45% positive decimals of 1 to 15 places with
-// at most 15 digits and at most 10 before the point, 15% negative ones. Each is typed as text and
-// read as number entry reads it.
+// at most 15 digits and at most 10 before the point, 15% negative ones; never zero. A number that
+// would lie outside the signed 32-bit range is drawn again. They come as the texts typed, and as
+// the values that number entry reads from those texts.
 #pragma once
 
 #include <algorithm>
@@ -10,22 +11,23 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numtext/numtext.hpp"
 
 namespace quarvel::bench {
 
-inline std::vector<double> batch_numbers(std::size_t count, std::uint64_t seed) {
+inline std::vector<std::string> batch_number_texts(std::size_t count, std::uint64_t seed) {
   std::mt19937_64 random(seed);
   const auto digits = [&random](int n) {
     std::string s(1, static_cast<char>('1' + random() % 9));
     for (int i = 1; i < n; ++i) s.push_back(static_cast<char>('0' + random() % 10));
     return s;
   };
-  std::vector<double> numbers;
-  numbers.reserve(count);
-  while (numbers.size() < count) {
+  std::vector<std::string> texts;
+  texts.reserve(count);
+  while (texts.size() < count) {
     const std::uint64_t kind = random() % 100;
     std::string text = (kind >= 25 && kind < 40) || kind >= 85 ? "-" : "";
     if (kind < 40) {
@@ -41,6 +43,15 @@ inline std::vector<double> batch_numbers(std::size_t count, std::uint64_t seed) 
       text.push_back(static_cast<char>('1' + random() % 9));
       if (whole == 10 && std::abs(std::stod(text)) >= 2147483648.0) continue;
     }
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+inline std::vector<double> batch_numbers(std::size_t count, std::uint64_t seed) {
+  std::vector<double> numbers;
+  numbers.reserve(count);
+  for (const std::string& text : batch_number_texts(count, seed)) {
     numbers.push_back(numtext::value_of_text(text));
   }
   return numbers;
