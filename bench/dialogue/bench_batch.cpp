@@ -9,9 +9,7 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "../numtext/batch_numbers.hpp"
@@ -22,6 +20,7 @@
 #include "dialogue/detail/result_block.hpp"
 #include "dialogue/detail/system_console.hpp"
 #include "numtext/numtext.hpp"
+#include "support/scratch_file.hpp"
 
 namespace {
 
@@ -40,29 +39,18 @@ const std::vector<std::string>& numbers() {
 class InputFile {
  public:
   InputFile() {
-    char name[] = "/tmp/quarvel-batch-XXXXXX";
-    fd_ = ::mkstemp(name);
-    if (fd_ < 0) throw std::runtime_error("mkstemp failed");
-    ::unlink(name);
     std::string bytes;
     for (const std::string& n : numbers()) bytes += n + "\r\n";
     bytes += "0\r\n";
-    for (std::string_view rest = bytes; !rest.empty();) {
-      const auto written = ::write(fd_, rest.data(), rest.size());
-      if (written <= 0) throw std::runtime_error("write failed");
-      rest.remove_prefix(static_cast<std::size_t>(written));
-    }
+    file_.write_all(bytes);
   }
-  ~InputFile() { ::close(fd_); }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
   int rewound() const {
-    ::lseek(fd_, 0, SEEK_SET);
-    return fd_;
+    ::lseek(file_.fd(), 0, SEEK_SET);
+    return file_.fd();
   }
 
  private:
-  int fd_ = -1;
+  testing::ScratchFile file_;
 };
 
 class NullOutput {
