@@ -12,6 +12,8 @@
 #include <csignal>
 #include <string>
 
+#include "support/scratch_file.hpp"
+
 namespace quarvel::console::detail {
 namespace {
 
@@ -82,9 +84,8 @@ TEST(WriteOut, AReadableWakeUpComesBeforeAnyWrite) {
 }
 
 TEST(WriteOut, EverythingWhenTheReaderKeepsUp) {
-  char name[] = "/tmp/write-out-XXXXXX";
-  const int file = ::mkstemp(name);
-  ASSERT_GE(file, 0);
+  const quarvel::testing::ScratchFile scratch;
+  const int file = scratch.fd();
   std::string data;
   for (int i = 0; i < 300'000; ++i) data.push_back(static_cast<char>('a' + i % 26));
   std::string_view rest = data;
@@ -93,8 +94,6 @@ TEST(WriteOut, EverythingWhenTheReaderKeepsUp) {
   std::string back(data.size(), '\0');
   EXPECT_EQ(::pread(file, back.data(), back.size(), 0), static_cast<ssize_t>(data.size()));
   EXPECT_EQ(back, data);
-  ::close(file);
-  ::unlink(name);
 }
 
 TEST(WriteOut, FailuresComeBackWithTheirError) {
