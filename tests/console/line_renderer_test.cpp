@@ -118,38 +118,19 @@ void expect_shows(const Viewer& v, const ScreenModel& m, const std::string& cont
   ASSERT_EQ(t.row_text(t.cursor_row()), window) << context;
 }
 
-void random_operation(std::mt19937& rng, ScreenModel& m) {
-  switch (below(rng, 16)) {
-    case 0:
-      if (below(rng, 8) == 0) m.clear();
-      break;
-    case 1:
-      m.toggle_function_key_line();
-      break;
-    case 2:
-      m.set_colours(static_cast<int>(below(rng, 32)), static_cast<int>(below(rng, 16)));
-      break;
-    case 3:
-      m.line_end();
-      break;
-    case 4:
-    case 5:
-      m.cursor_left();
-      break;
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-      m.write_character(static_cast<std::uint8_t>(32 + below(rng, 224)));
-      break;
-    case 10:
-      m.write_line(std::string(below(rng, 100), static_cast<char>('a' + below(rng, 26))));
-      break;
-    default:
-      m.write_text(std::string(below(rng, 12), static_cast<char>('A' + below(rng, 26))));
-      break;
-  }
-}
+// The cursor's line is what this renderer shows, so its mix clears seldom and moves the cursor
+// left often: lines grow past the terminal's width and the cursor goes back into them, and the
+// window on the line has to follow it both ways.
+constexpr testing::OperationMix line_mix{.clear = 1,
+                                         .function_key_line = 8,
+                                         .colours = 8,
+                                         .line_end = 8,
+                                         .cursor_left = 16,
+                                         .character = 32,
+                                         .line = 8,
+                                         .text = 40,
+                                         .longest_line = 99,
+                                         .longest_text = 11};
 
 class LineRendererSizes : public ::testing::TestWithParam<TerminalSize> {};
 
@@ -161,7 +142,7 @@ TEST_P(LineRendererSizes, RandomOperationsShowTheCursorsLine) {
     Viewer v(size, dumb(), ascii ? Codeset::named("ANSI_X3.4-1968") : Codeset());
     for (int round = 0; round < quarvel::testing::sweep_cases(1500); ++round) {
       const int operations = 1 + static_cast<int>(below(rng, 4));
-      for (int i = 0; i < operations; ++i) random_operation(rng, m);
+      for (int i = 0; i < operations; ++i) testing::random_operation(rng, m, line_mix);
       v.show(m);
       expect_shows(v, m, (ascii ? "ASCII round " : "round ") + std::to_string(round));
       if (HasFatalFailure()) return;

@@ -172,38 +172,47 @@ inline std::string random_text(std::mt19937& rng, std::size_t length) {
   return text;
 }
 
-inline void random_operation(std::mt19937& rng, ScreenModel& m) {
-  switch (below(rng, 20)) {
-    case 0:
-      m.clear();
-      break;
-    case 1:
-      m.toggle_function_key_line();
-      break;
-    case 2:
-    case 3:
-      m.set_colours(static_cast<int>(below(rng, 32)), static_cast<int>(below(rng, 16)));
-      break;
-    case 4:
-    case 5:
-      m.line_end();
-      break;
-    case 6:
-      m.cursor_left();
-      break;
-    case 7:
-    case 8:
-    case 9:
-      m.write_character(static_cast<std::uint8_t>(32 + below(rng, 224)));
-      break;
-    case 10:
-    case 11:
-    case 12:
-      m.write_line(random_text(rng, below(rng, 90)));
-      break;
-    default:
-      m.write_text(random_text(rng, below(rng, 30)));
-      break;
+// How often each random operation comes, as parts of their sum, and the longest texts written.
+// The default is the mix the renderers of whole screens are checked on.
+struct OperationMix {
+  unsigned clear = 1;
+  unsigned function_key_line = 1;
+  unsigned colours = 2;
+  unsigned line_end = 2;
+  unsigned cursor_left = 1;
+  unsigned character = 3;
+  unsigned line = 3;
+  unsigned text = 7;
+  std::size_t longest_line = 89;
+  std::size_t longest_text = 29;
+};
+
+inline void random_operation(std::mt19937& rng, ScreenModel& m, const OperationMix& mix = {}) {
+  const unsigned sum = mix.clear + mix.function_key_line + mix.colours + mix.line_end +
+                       mix.cursor_left + mix.character + mix.line + mix.text;
+  unsigned pick = below(rng, sum);
+  // True when the pick falls in the next operation's share, which it then leaves behind.
+  const auto in = [&pick](unsigned share) {
+    if (pick < share) return true;
+    pick -= share;
+    return false;
+  };
+  if (in(mix.clear)) {
+    m.clear();
+  } else if (in(mix.function_key_line)) {
+    m.toggle_function_key_line();
+  } else if (in(mix.colours)) {
+    m.set_colours(static_cast<int>(below(rng, 32)), static_cast<int>(below(rng, 16)));
+  } else if (in(mix.line_end)) {
+    m.line_end();
+  } else if (in(mix.cursor_left)) {
+    m.cursor_left();
+  } else if (in(mix.character)) {
+    m.write_character(static_cast<std::uint8_t>(32 + below(rng, 224)));
+  } else if (in(mix.line)) {
+    m.write_line(random_text(rng, below(rng, mix.longest_line + 1)));
+  } else {
+    m.write_text(random_text(rng, below(rng, mix.longest_text + 1)));
   }
 }
 
