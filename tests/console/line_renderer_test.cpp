@@ -61,6 +61,12 @@ struct Viewer {
     renderer.invalidate(size);
   }
 
+  // As the console does after SIGWINCH.
+  void resize(TerminalSize size) {
+    terminal.resize(size.rows, size.columns);
+    renderer.invalidate(size);
+  }
+
   const std::string& show(const ScreenModel& m) {
     last.clear();
     renderer.update(m, CursorLook::underline, last);
@@ -97,10 +103,15 @@ CursorLine cursor_line(const ScreenModel& m, const Codeset& codeset) {
 
 // The terminal's row shows a window of the cursor's line, from the line's start whenever the
 // cursor can be seen from there, with the terminal's cursor at the line's; the last column
-// stays free.
-void expect_shows(const Viewer& v, const ScreenModel& m, const std::string& context) {
+// stays free. After a resize the last column may still hold what a wider row had there until
+// the terminal is wider again: the renderer never writes it, so it is left out of the check
+// (`last_column_free` false).
+void expect_shows(const Viewer& v, const ScreenModel& m, const std::string& context,
+                  bool last_column_free = true) {
   const TerminalEmulator& t = v.terminal;
   ASSERT_TRUE(t.faults().empty()) << context << ": " << t.faults().front();
+  // A terminal of one column has no column to keep free: every character moves its cursor on.
+  if (t.columns() < 2) return;
   const CursorLine line = cursor_line(m, v.codeset);
   const int width = t.columns() - 1;
   ASSERT_LE(t.cursor_column(), width) << context;
@@ -115,7 +126,12 @@ void expect_shows(const Viewer& v, const ScreenModel& m, const std::string& cont
     window.push_back(i < line.text.size() ? line.text[i] : U' ');
   }
   while (!window.empty() && window.back() == U' ') window.pop_back();
-  ASSERT_EQ(t.row_text(t.cursor_row()), window) << context;
+  std::u32string row = t.row_text(t.cursor_row());
+  if (!last_column_free && row.size() > static_cast<std::size_t>(width)) {
+    row.resize(static_cast<std::size_t>(width));
+    while (!row.empty() && row.back() == U' ') row.pop_back();
+  }
+  ASSERT_EQ(row, window) << context;
 }
 
 // The cursor's line is what this renderer shows, so its mix clears seldom and moves the cursor
@@ -154,6 +170,36 @@ TEST_P(LineRendererSizes, RandomOperationsShowTheCursorsLine) {
       if (ascii) {
         ASSERT_LT(b, 0x80);
       }
+    }
+  }
+}
+
+// The window dragged to another size between any two operations, a line of any length on the
+// terminal's row: the line goes out again at the new width, and no cell of the old width is
+// looked at through the new one.
+TEST_P(LineRendererSizes, RandomOperationsAndResizesShowTheCursorsLine) {
+  for (const bool backspace : {false, true}) {
+    std::mt19937 rng(5150u + static_cast<unsigned>(GetParam().columns) + (backspace ? 1u : 0u));
+    ScreenModel m;
+    Viewer v(GetParam(), backspace ? dumb_with_backspace() : dumb());
+    bool resized = false;
+    for (int round = 0; round < quarvel::testing::sweep_cases(1000); ++round) {
+      const int operations = 1 + static_cast<int>(below(rng, 4));
+      for (int i = 0; i < operations; ++i) {
+        if (below(rng, 8) == 0) {
+          v.resize(testing::random_size(rng));
+          resized = true;
+        } else {
+          testing::random_operation(rng, m, line_mix);
+        }
+      }
+      v.show(m);
+      expect_shows(v, m,
+                   "round " + std::to_string(round) + " at " +
+                       std::to_string(v.terminal.columns()) + " columns",
+                   !resized);
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(v.show(m), "") << "round " << round;
     }
   }
 }

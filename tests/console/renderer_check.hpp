@@ -75,6 +75,13 @@ struct Viewer {
     renderer.invalidate(size);
   }
 
+  // The window made another size: the terminal and then the renderer learn of it, as the
+  // console tells the renderer after SIGWINCH.
+  void resize(TerminalSize size) {
+    terminal.resize(size.rows, size.columns);
+    renderer.invalidate(size);
+  }
+
   std::size_t show(const ScreenModel& m, CursorLook look) {
     last.clear();
     renderer.update(m, look, last);
@@ -155,6 +162,17 @@ inline void expect_shows(const Viewer& v, const ScreenModel& m, CursorLook look,
 }
 
 inline unsigned below(std::mt19937& rng, std::size_t n) { return static_cast<unsigned>(rng() % n); }
+
+// A size a window can be dragged to, from a single cell to wider and taller than the screen,
+// with the sizes at the screen's edges more often.
+inline TerminalSize random_size(std::mt19937& rng) {
+  static constexpr std::array<int, 6> rows = {1, 5, 23, 24, 25, 60};
+  static constexpr std::array<int, 6> columns = {1, 12, 79, 80, 81, 200};
+  if (below(rng, 2) == 0) {
+    return {rows[below(rng, rows.size())], columns[below(rng, columns.size())]};
+  }
+  return {1 + static_cast<int>(below(rng, 60)), 1 + static_cast<int>(below(rng, 200))};
+}
 
 inline std::string random_text(std::mt19937& rng, std::size_t length) {
   std::string text;

@@ -82,6 +82,34 @@ TEST_P(RendererKinds, RandomOperationsAlwaysShowTheModel) {
   }
 }
 
+// The window is dragged to another size now and then, between any two operations: the renderer
+// repaints at the new size and from then on sends only what changes, whatever it showed before.
+TEST_P(RendererKinds, RandomOperationsAndResizesAlwaysShowTheModel) {
+  const Kind& kind = *GetParam().kind;
+  const TerminalSize size = GetParam().size;
+  std::mt19937 rng(31337u + static_cast<unsigned>(size.rows * 1000 + size.columns));
+  ScreenModel m;
+  Viewer v(kind, size);
+  for (int round = 0; round < quarvel::testing::sweep_cases(200); ++round) {
+    const int operations = 1 + static_cast<int>(below(rng, 8));
+    for (int i = 0; i < operations; ++i) {
+      if (below(rng, 6) == 0) {
+        v.resize(testing::random_size(rng));
+      } else {
+        random_operation(rng, m);
+      }
+    }
+    const auto look = static_cast<CursorLook>(below(rng, 3));
+    v.show(m, look);
+    const TerminalSize now{v.terminal.rows(), v.terminal.columns()};
+    expect_shows(v, m, look,
+                 std::string(kind.name) + " round " + std::to_string(round) + " at " +
+                     std::to_string(now.columns) + "x" + std::to_string(now.rows));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(v.show(m, look), 0u) << "round " << round;
+  }
+}
+
 TEST_P(RendererKinds, HandBackLeavesTheCellsAndRestoresTheTerminal) {
   const Kind& kind = *GetParam().kind;
   ScreenModel m;

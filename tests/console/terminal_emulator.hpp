@@ -11,6 +11,7 @@
 // the last column moves the cursor on at once), and a terminal that shows only ASCII.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -95,6 +96,28 @@ class TerminalEmulator {
         columns_(columns),
         cells_(static_cast<std::size_t>(rows * columns), TermCell{fill, 31, 42, true}),
         bottom_(rows) {}
+
+  // The window made another size, as xterm does it without reflow: the cells that still fit
+  // stay where they are, except that rows go up off the top as far as the cursor's row needs to
+  // stay in view; new cells are blank in the terminal's own colours, the cursor stays inside,
+  // and the scroll region is the whole screen again.
+  void resize(int rows, int columns) {
+    const int off_the_top = std::max(0, row_ - rows);
+    std::vector<TermCell> cells(static_cast<std::size_t>(rows * columns), TermCell{});
+    for (int r = 1; r <= std::min(rows, rows_ - off_the_top); ++r) {
+      for (int c = 1; c <= std::min(columns, columns_); ++c) {
+        cells[static_cast<std::size_t>((r - 1) * columns + (c - 1))] = cell(r + off_the_top, c);
+      }
+    }
+    cells_ = std::move(cells);
+    rows_ = rows;
+    columns_ = columns;
+    top_ = 1;
+    bottom_ = rows;
+    row_ -= off_the_top;
+    column_ = std::min(column_, columns);
+    pending_ = false;
+  }
 
   void feed(std::string_view bytes) {
     for (const char ch : bytes) take(static_cast<unsigned char>(ch));

@@ -44,6 +44,14 @@ void LineRenderer::invalidate(TerminalSize size) {
   // The last column stays free: a character written there would take the terminal's cursor on
   // to the next row (where CR cannot come back from), or leave it there to be written over.
   width_ = std::max(1, size.columns - 1);
+  // What the row showed is known only as far as the new width reaches (a narrower terminal cut
+  // the rest off or wrapped it), and the line is written again from its start in any case:
+  // nothing kept from the old width may index the new one. The last column is kept in shown_:
+  // the renderer never writes there, but a wider row before may have left something in it.
+  if (shown_.size() > static_cast<std::size_t>(size.columns)) {
+    shown_.resize(static_cast<std::size_t>(size.columns));
+  }
+  column_ = std::min(column_, width_);
   redraw_ = written_;
 }
 
@@ -142,7 +150,7 @@ void LineRenderer::write_line_from(const ScreenModel& model, int top, bool with_
     if (i < text.size()) window[static_cast<std::size_t>(j)] = text[i];
   }
   const int wanted = std::clamp(length - left, 0, width_);
-  const int span = std::max(wanted, static_cast<int>(shown_.size()));
+  const int span = std::min(std::max(wanted, static_cast<int>(shown_.size())), width_);
   if (left != left_ || redraw_) {
     carriage_return(out);
     column_ = 0;
@@ -169,7 +177,10 @@ void LineRenderer::write_line_from(const ScreenModel& model, int top, bool with_
     if (at > column_) write_cells(window, column_, at, out);
     if (at < column_) go_back_to(window, at, out);
   }
-  shown_ = without_trailing_blanks(window.substr(0, static_cast<std::size_t>(span)));
+  // Past the span the row still shows what it showed (in the last column only, after a resize).
+  std::string now = window.substr(0, static_cast<std::size_t>(span));
+  if (shown_.size() > now.size()) now.append(shown_, now.size());
+  shown_ = without_trailing_blanks(std::move(now));
 }
 
 void LineRenderer::update(const ScreenModel& model, CursorLook, std::string& out) {
