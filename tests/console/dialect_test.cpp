@@ -123,6 +123,48 @@ TEST(Terminfo, ExpandPutsInTheParameters) {
   EXPECT_EQ(expand("\a"), "\a");
 }
 
+// A description is data from the environment: only a string whose % codes take numbers, as the
+// program gives them, reaches the terminfo library.
+TEST(Terminfo, OnlyNumericParameterCodesPassTheCheck) {
+  struct Case {
+    std::string text;
+    bool passes;
+  };
+  const std::vector<Case> cases = {
+      {"", true},
+      {"\a", true},
+      {"100%%", true},
+      {"\x1b[%i%p1%d;%p2%dH", true},
+      {"\x1bY%p1%' '%+%c%p2%' '%+%c", true},
+      {"\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m", true},
+      {"%p1%{-3}%*%d", true},
+      {"%p1%Pa%ga%ga%+%PZ%gZ%d", true},
+      {"%p1%p2%&%p1%|%p2%^%!%~%=%>%<%A%O%m%/%d", true},
+      {"%p1%:-3d%p2%03x%p1%#o%p2%X% d%p1%.2d%p9%d", true},
+      {"\x1b[%p1%sH", false},     // a text parameter
+      {"\x1b[%p1%:-5sH", false},  // ... with flags and a width
+      {"%p1%l%d", false},         // the length of a text
+      {"%p0%d", false},           // no parameter 0
+      {"%p1%d%", false},          // cut short
+      {"%z", false},              // unknown to the library
+      {"%p1%99999d", false},      // a field of any width
+      {"%p1%5.9999d", false},
+      {"%{12", false},
+      {"%{}", false},
+      {"%{1234567890}%d", false},
+      {"%'a", false},
+      {"%P1", false},
+      {"%g", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(numeric_parameters_only(c.text), c.passes) << ::testing::PrintToString(c.text);
+    if (!c.passes) {
+      EXPECT_EQ(expand(c.text, 5, 7), "")
+          << "never put together: " << ::testing::PrintToString(c.text);
+    }
+  }
+}
+
 // Also those whose entries count eight colours (xterm, tmux, screen) or name no cursor style
 // (screen): each of these shows 90 to 97 and passes DECSCUSR on, as they always have been sent.
 TEST(Dialect, TerminalsOfTheXtermKindGetTheBuiltInSetWhole) {
@@ -244,6 +286,24 @@ TEST(Dialect, WhatCannotBeUndoneIsNotDone) {
   EXPECT_EQ(out.hide_cursor.form, Form::missing);
   EXPECT_EQ(out.show_cursor.form, Form::missing);
   EXPECT_EQ(out.shapes, CursorShapes::none);
+}
+
+// A string that fails the check is as good as missing: the built-in form where the dialect takes
+// it for a missing one, or the terminal without the capability, in line mode where it is cup.
+TEST(Dialect, AStringThatTakesATextIsMissing) {
+  Description d = vt_like();
+  d.strings["cuf"] = "\x1b[%p1%sC";
+  d.strings["setaf"] = "\x1b[3%p1%sm";
+  d.strings["civis"] = "\x1b[?25l%s";
+  d.strings["bel"] = "%l\a";
+  const Dialect out = dialect_of(d);
+  EXPECT_EQ(out.cursor_position.form, Form::built_in);
+  EXPECT_EQ(out.cursor_forward.form, Form::missing);
+  EXPECT_EQ(out.colours, Colours::none);
+  EXPECT_EQ(out.hide_cursor.form, Form::missing);
+  EXPECT_EQ(out.bell.form, Form::missing);
+  d.strings["cup"] = "\x1b[%p1%s;%p2%dH";
+  EXPECT_TRUE(dialect_of(d).line_mode());
 }
 
 TEST(Dialect, ColoursByTheirCountAndForm) {

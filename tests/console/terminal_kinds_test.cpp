@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -147,6 +148,35 @@ TEST(TerminalKinds, TheLinuxConsoleGetsNothingItDoesNotKnow) {
   EXPECT_NE(sent.find("\x1b[?2c"), std::string::npos) << "the underline cursor";
   EXPECT_NE(sent.find("\x1b[?4c"), std::string::npos) << "the insert cursor";
   EXPECT_TRUE(sent.ends_with("\x1b[0m\x1b[?0c\x1b[?25h")) << ::testing::PrintToString(sent);
+}
+
+// An entry that tic accepts, whose parameterised strings take a text (%s) where the program
+// passes numbers: the library would read each number as an address. No such string is used; cup
+// among them leaves a terminal that cannot address its cursor, shown line by line.
+TEST(TerminalKinds, ACraftedDescriptionIsNotTrusted) {
+  const quarvel::testing::TemporaryFolder folder;
+  {
+    std::ofstream source(folder / "crafted.ti");
+    source << "quarvel-crafted|an entry whose strings take texts,\n"
+              "\tam, xenl, colors#8, cols#80, lines#24,\n"
+              "\tcup=\\E[%p1%s;%p2%sH, cuf=\\E[%p1%sC, csr=\\E[%p1%s;%p2%sr,\n"
+              "\tsetaf=\\E[3%p1%sm, setab=\\E[4%p1%sm, civis=\\E[?25l%s,\n"
+              "\tcnorm=\\E[?25h, bel=^G, cr=\\r, el=\\E[K%l,\n";
+  }
+  const std::string compiled = quarvel::testing::run_shell(
+      "tic -o " + quarvel::testing::shell_quote(folder.path()) + " " +
+      quarvel::testing::shell_quote(folder / "crafted.ti") + " 2>/dev/null && echo compiled");
+  if (compiled.find("compiled") == std::string::npos) GTEST_SKIP() << "tic is not here";
+  PtyPair pty;
+  const termios start = pty.modes();
+  Environment env(
+      {{"TERM", "quarvel-crafted"}, {"TERMINFO", folder.path()}, {"LC_ALL", "C.UTF-8"}});
+  const auto [sent, end] = run_console(pty, session);
+  EXPECT_TRUE(ended_normally(end));
+  EXPECT_TRUE(same_modes(pty.modes(), start));
+  EXPECT_EQ(sent.find('\x1b'), std::string::npos) << ::testing::PrintToString(sent);
+  EXPECT_NE(sent.find("Enter decimal number: 12345"), std::string::npos)
+      << ::testing::PrintToString(sent);
 }
 
 TEST(TerminalKinds, TheCLocaleGetsAsciiOnly) {

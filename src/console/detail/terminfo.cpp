@@ -13,11 +13,97 @@ bool is_string(const char* value) {
   return value != nullptr && value != reinterpret_cast<const char*>(-1);
 }
 
+bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool is_letter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A run of at most `most` digits from `i` (none is fine); false when it is longer.
+bool skip_digits(std::string_view text, std::size_t& i, std::size_t most) noexcept {
+  const std::size_t start = i;
+  while (i < text.size() && is_digit(text[i])) ++i;
+  return i - start <= most;
+}
+
+// The printf-like code that `i` stands in after "%": [:][flags][width[.precision]] and one of
+// d o x X. A wider field than three digits is refused: the library would fill it in full.
+bool skip_formatted_number(std::string_view text, std::size_t& i) noexcept {
+  constexpr std::size_t widest = 3;
+  if (i < text.size() && text[i] == ':') ++i;
+  while (i < text.size() &&
+         (text[i] == '-' || text[i] == '+' || text[i] == '#' || text[i] == ' ')) {
+    ++i;
+  }
+  if (!skip_digits(text, i, widest)) return false;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    if (!skip_digits(text, i, widest)) return false;
+  }
+  return i < text.size() && std::string_view("doxX").find(text[i]) != std::string_view::npos;
+}
+
 }  // namespace
+
+bool numeric_parameters_only(std::string_view text) noexcept {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    if (++i == text.size()) return false;
+    const char code = text[i];
+    switch (code) {
+      case '%':
+      case 'c':
+      case 'i':
+      case '+':
+      case '-':
+      case '*':
+      case '/':
+      case 'm':
+      case '&':
+      case '|':
+      case '^':
+      case '=':
+      case '>':
+      case '<':
+      case 'A':
+      case 'O':
+      case '!':
+      case '~':
+      case '?':
+      case 't':
+      case 'e':
+      case ';':
+        continue;
+      case 'p':
+        if (++i == text.size() || text[i] < '1' || text[i] > '9') return false;
+        continue;
+      case 'P':
+      case 'g':
+        if (++i == text.size() || !is_letter(text[i])) return false;
+        continue;
+      case '\'':
+        // One character between quotes.
+        if (i + 2 >= text.size() || text[i + 2] != '\'') return false;
+        i += 2;
+        continue;
+      case '{': {
+        ++i;
+        if (i < text.size() && text[i] == '-') ++i;
+        const std::size_t digits_start = i;
+        if (!skip_digits(text, i, 9) || i == digits_start) return false;
+        if (i == text.size() || text[i] != '}') return false;
+        continue;
+      }
+      default:
+        // %s and %l take a text; anything else the library does not know.
+        if (!skip_formatted_number(text, i)) return false;
+        continue;
+    }
+  }
+  return true;
+}
 
 const std::string* Description::find(std::string_view name) const {
   const auto found = strings.find(name);
-  return found == strings.end() ? nullptr : &found->second;
+  if (found == strings.end() || !numeric_parameters_only(found->second)) return nullptr;
+  return &found->second;
 }
 
 std::string without_padding(std::string_view text) {
@@ -56,6 +142,7 @@ std::optional<Description> read_description(const char* type) {
 }
 
 std::string expand(const std::string& capability, int first, int second) {
+  if (!numeric_parameters_only(capability)) return {};
   const char* out = ::tparm(capability.c_str(), static_cast<long>(first), static_cast<long>(second),
                             0L, 0L, 0L, 0L, 0L, 0L, 0L);
   return out == nullptr ? std::string() : without_padding(out);

@@ -27,7 +27,8 @@ struct Description {
   bool auto_margins = false;  // am: writing the last column goes on at the next row
   bool pending_wrap = false;  // xenl: ... only once the next character comes (VT100)
 
-  // The string of that name; nullptr when the description lacks it.
+  // The string of that name; nullptr when the description lacks it or when the string fails
+  // numeric_parameters_only, so that such a string is as good as missing wherever it is asked for.
   const std::string* find(std::string_view name) const;
 };
 
@@ -35,7 +36,16 @@ struct Description {
 // named or the database has no entry for it. No terminal stays set up in the library afterwards.
 std::optional<Description> read_description(const char* type = nullptr);
 
-// The string with its parameters put in (tparm with its nine parameters), padding removed.
+// Whether a capability's `%` codes are all of the kind the program gives it: numbers and
+// arithmetic on them (%p1 to %p9, %d %o %x %X %c with flags and a width of at most three digits,
+// %i, %{n}, %'c', the variables, the operators, %? %t %e %;, %%). A code that takes a text (%s,
+// %l) would make the library read a number the program passed as an address, and a code the
+// library does not know is not guessed at: either fails the check. A description is data from the
+// environment (TERM, TERMINFO), so every string is checked before the library sees it.
+bool numeric_parameters_only(std::string_view capability) noexcept;
+
+// The string with its parameters put in (tparm with its nine parameters), padding removed;
+// empty for a string that fails numeric_parameters_only.
 std::string expand(const std::string& capability, int first = 0, int second = 0);
 
 // Without the padding that only the library's output function acts on ("$<5>", "$<2*/>").
