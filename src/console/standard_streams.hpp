@@ -11,9 +11,18 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace quarvel::console {
+
+// A text from outside (an argument, an option's name) as a message shows it, so that it cannot
+// act on the terminal and can be pasted back into a shell: in single quotes when it holds only
+// characters the locale's codeset can print ('12abc'); otherwise, when it holds a control
+// character (C0, DEL, C1), a byte that is no character of the codeset, or a quote, in the shell's
+// $'...' form, those written as \e \a \b \t \n \v \f \r \' or \xHH, and a backslash doubled
+// ($'\e]0;title\a'). The codeset is that of LC_CTYPE as the environment sets it.
+std::string shell_quoted(std::string_view text);
 
 namespace detail {
 class StreamWriter;

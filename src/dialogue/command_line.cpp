@@ -91,9 +91,8 @@ int convert_numbers(std::span<const std::string_view> numbers, console::Standard
       block_written = true;
     } else {
       all_converted = false;
-      std::string line = "'";
-      line += text;
-      line += "': ";
+      std::string line = console::shell_quoted(text);
+      line += ": ";
       line += argument.message;
       streams.error_line(line);
     }
@@ -132,9 +131,9 @@ int run_command_line(const CommandLine& command_line, console::StandardStreams& 
       streams.write_line(version_line);
       return 0;
     case CommandLine::Action::usage_error: {
-      std::string message = "unknown option '";
-      message += command_line.unknown_option;
-      message += "'\nTry 'quarvel --help' for more information.";
+      std::string message = "unknown option ";
+      message += console::shell_quoted(command_line.unknown_option);
+      message += "\nTry 'quarvel --help' for more information.";
       streams.error_line(message);
       return 2;
     }

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/scratch_file.hpp"
 
@@ -17,6 +18,65 @@ namespace quarvel::console {
 namespace {
 
 using quarvel::testing::ScratchFile;
+
+// LC_ALL for one scope; what was there comes back.
+class LocaleSetting {
+ public:
+  explicit LocaleSetting(const char* value) {
+    const char* old = std::getenv("LC_ALL");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    ::setenv("LC_ALL", value, 1);
+  }
+  ~LocaleSetting() {
+    if (had_) {
+      ::setenv("LC_ALL", old_.c_str(), 1);
+    } else {
+      ::unsetenv("LC_ALL");
+    }
+  }
+  LocaleSetting(const LocaleSetting&) = delete;
+  LocaleSetting& operator=(const LocaleSetting&) = delete;
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
+// Text from outside as a message shows it: as it is in single quotes, or in the shell's $'...'
+// form where a character could act on the terminal, is no character of the codeset, or is a quote.
+TEST(Quoting, PrintableTextInQuotesAndEverythingElseEscaped) {
+  struct Case {
+    const char* locale;
+    std::string text;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"C.UTF-8", "12abc", "'12abc'"},
+      {"C.UTF-8", "", "''"},
+      {"C.UTF-8", "1 000", "'1 000'"},
+      {"C.UTF-8", "a\\b", "'a\\b'"},
+      {"C.UTF-8", "\x1b]0;title\a", "$'\\e]0;title\\a'"},
+      {"C.UTF-8", "--\x1b[2J", "$'--\\e[2J'"},
+      {"C.UTF-8", "1\t2\n3\r\b\v\f", "$'1\\t2\\n3\\r\\b\\v\\f'"},
+      {"C.UTF-8", "it's", "$'it\\'s'"},
+      {"C.UTF-8", "it's\\", "$'it\\'s\\\\'"},
+      {"C.UTF-8", "\x7f\x01", "$'\\x7F\\x01'"},
+      {"C.UTF-8", "caf\xc3\xa9", "'caf\xc3\xa9'"},  // é in UTF-8
+      {"C.UTF-8",
+       "\xc2\x9b"
+       "2J",
+       "$'\\xC2\\x9B2J'"},                       // CSI as a C1 character
+      {"C.UTF-8", "caf\xe9", "$'caf\\xE9'"},     // Latin-1 é: no UTF-8
+      {"C.UTF-8", "\xe2\x82", "$'\\xE2\\x82'"},  // cut short
+      {"C", "caf\xc3\xa9", "$'caf\\xC3\\xA9'"},  // ASCII only
+      {"C", "12abc", "'12abc'"},
+  };
+  for (const Case& c : cases) {
+    const LocaleSetting locale(c.locale);
+    EXPECT_EQ(shell_quoted(c.text), c.shown) << c.locale << " " << ::testing::PrintToString(c.text);
+  }
+}
 
 TEST(StandardStreams, LinesEndInLineFeedsAndWaitForTheFlush) {
   ScratchFile out, err;

@@ -178,6 +178,18 @@ TEST(Arguments, ABatchGoesOnPastItsFailures) {
             whole_block(10) + "quarvel: 'abc': Redo from start\n" + "\n" + whole_block(255));
 }
 
+// Arguments often come from data (xargs): what is echoed of them in a message is quoted so that
+// no byte of theirs reaches the terminal as a control, and can be pasted back into a shell.
+TEST(Arguments, TextFromOutsideCannotActOnTheTerminal) {
+  expect_run({"\x1b]0;title\a"}, "", "quarvel: $'\\e]0;title\\a': Redo from start\n", 1);
+  expect_run({"10", "1\a\n2"}, whole_block(10), "quarvel: $'1\\a\\n2': Redo from start\n", 1);
+  expect_run({"it's"}, "", "quarvel: $'it\\'s': Redo from start\n", 1);
+  expect_run({"--\x1b[2J"}, "", "quarvel: unknown option $'--\\e[2J'\n" + usage_hint, 2);
+  expect_run({"--\x9b"
+              "2J"},
+             "", "quarvel: unknown option $'--\\x9B2J'\n" + usage_hint, 2);
+}
+
 TEST(Arguments, Options) {
   const ArgumentRun help = run({"--help"});
   ASSERT_TRUE(help.exited);
