@@ -122,20 +122,22 @@ TEST(StandardStreams, ALongBatchDoesNotWaitForTheEnd) {
   }());
 }
 
-// Whether SIGPIPE came in ignored or not, the reader gone ends the run by that signal, quietly.
-TEST(StandardStreamsDeathTest, TheReaderGoneEndsBySigpipeAndNoMessage) {
-  EXPECT_EXIT(
-      {
-        ::signal(SIGPIPE, SIG_IGN);
-        int fds[2];
-        if (::pipe(fds) != 0) std::_Exit(99);
-        ::close(fds[0]);
-        StandardStreams streams(fds[1], 2);
-        streams.write_line("10");
-        streams.flush();
-        std::_Exit(0);
-      },
-      ::testing::KilledBySignal(SIGPIPE), "^$");
+// The reader gone ends the run by SIGPIPE, quietly; with SIGPIPE ignored by whoever started the
+// program it is a failed write, reported.
+TEST(StandardStreamsDeathTest, TheReaderGoneEndsBySigpipeUnlessItWasIgnored) {
+  const auto reader_gone = [](bool ignored) {
+    ::signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
+    int fds[2];
+    if (::pipe(fds) != 0) std::_Exit(99);
+    ::close(fds[0]);
+    StandardStreams streams(fds[1], 2);
+    streams.write_line("10");
+    streams.flush();
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(reader_gone(false), ::testing::KilledBySignal(SIGPIPE), "^$");
+  EXPECT_EXIT(reader_gone(true), ::testing::ExitedWithCode(1),
+              "^quarvel: write error: Broken pipe\n$");
 }
 
 TEST(StandardStreamsDeathTest, AnyOtherFailureIsReportedWithStatus1) {

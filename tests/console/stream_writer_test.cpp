@@ -160,22 +160,25 @@ TEST(StreamWriterFailure, EveryKindOfFailureEndsTheProcess) {
         std::_Exit(3);
       },
       ::testing::ExitedWithCode(1), "^quarvel: write error: Bad file descriptor\n$");
-  // The reader went away: quietly, by SIGPIPE, also when SIGPIPE was ignored (as the console
-  // has it while it runs).
+  // The reader went away: quietly, by SIGPIPE; but when whoever started the program ignores
+  // SIGPIPE, a broken pipe is a failed write like any other.
   for (const bool ignored : {false, true}) {
-    EXPECT_EXIT(
-        {
-          if (ignored) std::signal(SIGPIPE, SIG_IGN);
-          int fds[2];
-          if (::pipe(fds) != 0) std::_Exit(4);
-          ::close(fds[0]);
-          StreamWriter out(fds[1], "\n");
-          out.put("numbers");
-          out.flush();
-          std::_Exit(3);
-        },
-        ::testing::KilledBySignal(SIGPIPE), "^$")
-        << ignored;
+    const auto reader_gone = [ignored] {
+      if (ignored) std::signal(SIGPIPE, SIG_IGN);
+      int fds[2];
+      if (::pipe(fds) != 0) std::_Exit(4);
+      ::close(fds[0]);
+      StreamWriter out(fds[1], "\n");
+      out.put("numbers");
+      out.flush();
+      std::_Exit(3);
+    };
+    if (ignored) {
+      EXPECT_EXIT(reader_gone(), ::testing::ExitedWithCode(1),
+                  "^quarvel: write error: Broken pipe\n$");
+    } else {
+      EXPECT_EXIT(reader_gone(), ::testing::KilledBySignal(SIGPIPE), "^$");
+    }
   }
 }
 

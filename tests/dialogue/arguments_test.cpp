@@ -232,18 +232,21 @@ TEST(Arguments, Options) {
   for (const Case& c : cases) expect_run(c.arguments, c.output, c.errors, c.status);
 }
 
-TEST(Arguments, TheReaderGoneEndsQuietlyAsSigpipe) {
+TEST(Arguments, TheReaderGoneEndsQuietlyAsSigpipeUnlessItIsIgnored) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--version"}, std::vector<std::string>{"10", "255"}}) {
     const std::string shown = ::testing::PrintToString(arguments);
-    // With SIGPIPE at its default the signal ends the program; ignored, the write fails with
-    // EPIPE and the program ends by the same signal, quietly (status 141 to a shell).
-    for (const bool ignored : {false, true}) {
-      const ArgumentRun r = run(arguments, OutputTo::closed_pipe, ignored);
-      EXPECT_FALSE(r.exited) << shown << (ignored ? ", SIGPIPE ignored" : "");
-      EXPECT_EQ(r.signal, SIGPIPE) << shown << (ignored ? ", SIGPIPE ignored" : "");
-      EXPECT_EQ(r.errors, "") << shown << (ignored ? ", SIGPIPE ignored" : "");
-    }
+    // With SIGPIPE at its default the signal ends the program, quietly (status 141 to a shell);
+    // a parent that ignores SIGPIPE asks to see a broken pipe as a failed write.
+    const ArgumentRun by_default = run(arguments, OutputTo::closed_pipe);
+    EXPECT_FALSE(by_default.exited) << shown;
+    EXPECT_EQ(by_default.signal, SIGPIPE) << shown;
+    EXPECT_EQ(by_default.errors, "") << shown;
+    const ArgumentRun ignored = run(arguments, OutputTo::closed_pipe, true);
+    EXPECT_TRUE(ignored.exited) << shown << ", SIGPIPE ignored: signal " << ignored.signal;
+    EXPECT_EQ(ignored.exit_status, 1) << shown << ", SIGPIPE ignored";
+    EXPECT_EQ(ignored.errors, "quarvel: write error: Broken pipe\n")
+        << shown << ", SIGPIPE ignored";
   }
 }
 

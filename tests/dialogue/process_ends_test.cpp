@@ -19,6 +19,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "program_texts.hpp"
 #include "support/child_wait.hpp"
@@ -53,10 +54,11 @@ std::string many_numbers() {
 }
 
 // The program run with the given standard input, output and error (`closed`, or a descriptor
-// of the test's, which stays the test's).
+// of the test's, which stays the test's), and with the signals `ignored` ignored as nohup or a
+// shell's background job hands them down (a shell's trap '' before it execs the program).
 class ProgramRun {
  public:
-  explicit ProgramRun(std::array<int, 3> standard) {
+  explicit ProgramRun(std::array<int, 3> standard, const std::vector<int>& ignored = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // Out of the way first, so that putting one in place cannot overwrite another.
@@ -72,8 +74,17 @@ class ProgramRun {
         posix_spawn_file_actions_addclose(&actions, i);
       }
     }
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    std::string trap = "trap ''";
+    for (const int signal : ignored) trap += " " + std::to_string(signal);
+    trap += "; exec \"$0\"";
+    std::vector<char*> argv;
+    if (!ignored.empty()) {
+      for (const char* word : {"/bin/sh", "-c"}) argv.push_back(const_cast<char*>(word));
+      argv.push_back(trap.data());
+    }
+    argv.push_back(const_cast<char*>(program.c_str()));
+    argv.push_back(nullptr);
+    if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
   ~ProgramRun() {
@@ -111,6 +122,18 @@ class ProgramRun {
     return "exit status " + std::to_string(end_.exit_status);
   }
 
+  // The program's own disposition of the signal, as the kernel shows it: ignored, or caught by
+  // a handler of its own.
+  bool ignores(int signal) const { return signal_mask_has("SigIgn:", signal); }
+  bool catches(int signal) const { return signal_mask_has("SigCgt:", signal); }
+
+  // Asleep, as it is while it waits for input or for a reader of its output.
+  bool asleep() const {
+    const std::string stat = quarvel::testing::read_file("/proc/" + std::to_string(pid_) + "/stat");
+    const auto paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'S';
+  }
+
   // Asleep while its input is a file: only a write of its output can hold it then.
   bool waits_on_its_output() const {
     const std::string stat = quarvel::testing::read_file("/proc/" + std::to_string(pid_) + "/stat");
@@ -119,6 +142,15 @@ class ProgramRun {
   }
 
  private:
+  bool signal_mask_has(const std::string& field, int signal) const {
+    const std::string status =
+        quarvel::testing::read_file("/proc/" + std::to_string(pid_) + "/status");
+    const auto at = status.find(field);
+    if (at == std::string::npos) return false;
+    const unsigned long long mask = std::stoull(status.substr(at + field.size()), nullptr, 16);
+    return ((mask >> (signal - 1)) & 1u) != 0;
+  }
+
   pid_t pid_ = -1;
   bool waited_ = false;
   quarvel::testing::ChildEnd end_;
@@ -272,6 +304,53 @@ TEST(StalledReader, EachSignalEndsTheRunWhileTheTerminalTakesNoOutput) {
     EXPECT_TRUE(pty.modes_as_at_start()) << name_of(e);
     pty.type("\x11");
   }
+}
+
+// nohup, a background job of a shell without job control: a signal ignored when the program
+// starts stays ignored, and the run goes on until its own end.
+TEST(IgnoredAtStart, ASignalIgnoredByTheParentStaysIgnored) {
+  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+    const quarvel::testing::TemporaryFolder scratch;
+    int keys[2];
+    ASSERT_EQ(::pipe2(keys, O_CLOEXEC), 0);
+    const std::string out = scratch / "out";
+    const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ProgramRun run({keys[0], output, closed}, {signal});
+    ::close(keys[0]);
+    ::close(output);
+    const std::string name = ::strsignal(signal);
+    ASSERT_TRUE(quarvel::testing::wait_until(
+        [&] { return run.asleep() && quarvel::testing::read_file(out) == banner_and_prompt; },
+        limit_ms))
+        << name << ": the first prompt never came";
+    EXPECT_TRUE(run.ignores(signal)) << name;
+    EXPECT_FALSE(run.catches(signal)) << name;
+    ASSERT_EQ(::kill(run.pid(), signal), 0);
+    ASSERT_EQ(::write(keys[1], "10\n0\n", 5), 5);
+    ::close(keys[1]);
+    ASSERT_TRUE(run.ended()) << name;
+    EXPECT_TRUE(run.exited_with(0)) << name << ": " << run.how();
+    const std::string written = quarvel::testing::read_file(out);
+    EXPECT_NE(written.find(" octal\r\n"), std::string::npos) << name << ": 10 was converted";
+    EXPECT_EQ(written.find("*Break*"), std::string::npos) << name;
+  }
+}
+
+TEST(FailedWrites, AReaderThatWentAwayIsAFailedWriteWhenSigpipeWasIgnored) {
+  const quarvel::testing::TemporaryFolder scratch;
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  ::close(fds[0]);
+  const int input = input_file(scratch, "in", many_numbers());
+  const std::string err = scratch / "err";
+  const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ProgramRun run({input, fds[1], error}, {SIGPIPE});
+  ::close(input);
+  ::close(error);
+  ::close(fds[1]);
+  ASSERT_TRUE(run.ended());
+  EXPECT_TRUE(run.exited_with(1)) << run.how();
+  EXPECT_EQ(quarvel::testing::read_file(err), "quarvel: write error: Broken pipe\n");
 }
 
 TEST(FailedWrites, AReaderThatWentAwayEndsTheRunAsSigpipeWould) {

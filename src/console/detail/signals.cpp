@@ -30,6 +30,14 @@ bool installed = false;
 constexpr std::array<int, 8> handled = {SIGWINCH, SIGTSTP, SIGCONT, SIGINT,
                                         SIGTERM,  SIGHUP,  SIGQUIT, SIGPIPE};
 std::array<struct sigaction, handled.size()> previous{};
+std::array<bool, handled.size()> taken{};  // the handler is ours, not the one found at start
+
+// A signal that whatever started the program ignores (nohup, a background job, a parent that
+// ignores SIGPIPE) stays ignored, as every shell tool leaves it: these end or stop the run.
+// A resize and a resume only make the screen be drawn again, and are always answered.
+bool stays_ignored(int signal) noexcept { return signal != SIGWINCH && signal != SIGCONT; }
+
+bool ignores(const struct sigaction& action) noexcept { return action.sa_handler == SIG_IGN; }
 
 extern "C" void note_signal(int signal) {
   const int saved_errno = errno;
@@ -73,12 +81,15 @@ bool install_signal_handlers() {
   terminate_flag = 0;
   arrived_flag = 0;
   for (std::size_t i = 0; i < handled.size(); ++i) {
+    ::sigaction(handled[i], nullptr, &previous[i]);
+    taken[i] = !(stays_ignored(handled[i]) && ignores(previous[i]));
+    if (!taken[i]) continue;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a wait or a write comes back with EINTR so the console can act.
     action.sa_flags = 0;
     action.sa_handler = handled[i] == SIGPIPE ? SIG_IGN : note_signal;
-    ::sigaction(handled[i], &action, &previous[i]);
+    ::sigaction(handled[i], &action, nullptr);
   }
   installed = true;
   return true;
@@ -86,7 +97,9 @@ bool install_signal_handlers() {
 
 void remove_signal_handlers() {
   if (!installed) return;
-  for (std::size_t i = 0; i < handled.size(); ++i) ::sigaction(handled[i], &previous[i], nullptr);
+  for (std::size_t i = 0; i < handled.size(); ++i) {
+    if (taken[i]) ::sigaction(handled[i], &previous[i], nullptr);
+  }
   ::close(wake_pipe[0]);
   ::close(wake_pipe[1]);
   wake_pipe[0] = wake_pipe[1] = -1;
@@ -94,6 +107,16 @@ void remove_signal_handlers() {
 }
 
 int signal_wake_fd() noexcept { return wake_pipe[0]; }
+
+bool ignored_at_start(int signal) noexcept {
+  if (installed) {
+    for (std::size_t i = 0; i < handled.size(); ++i) {
+      if (handled[i] == signal) return ignores(previous[i]);
+    }
+  }
+  struct sigaction now {};
+  return ::sigaction(signal, nullptr, &now) == 0 && ignores(now);
+}
 
 ArrivedSignals take_arrived_signals() noexcept {
   // A handler that runs after this point sets the flag again, so nothing is lost by clearing it

@@ -14,10 +14,14 @@ struct ArrivedSignals {
 };
 
 // Installs the handlers (and ignores SIGPIPE, so that a closed output is a failed write); the
-// previous dispositions come back with remove_signal_handlers. Returns false when the wake-up
-// pipe cannot be made.
+// previous dispositions come back with remove_signal_handlers. A signal that was ignored at start
+// stays ignored (all but SIGWINCH and SIGCONT, which only make the screen be drawn again). Returns
+// false when the wake-up pipe cannot be made.
 bool install_signal_handlers();
 void remove_signal_handlers();
+
+// Whatever started the program had the signal ignored.
+bool ignored_at_start(int signal) noexcept;
 
 // Readable when a signal has arrived since the last take_arrived_signals.
 int signal_wake_fd() noexcept;

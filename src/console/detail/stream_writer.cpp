@@ -12,7 +12,9 @@
 namespace quarvel::console::detail {
 
 void end_after_failed_write(int error) {
-  if (error == EPIPE) die_by_signal(SIGPIPE);
+  // The reader went away: the end a filter's reader expects, unless whoever started the
+  // program chose to see a broken pipe as a failed write by ignoring the signal.
+  if (error == EPIPE && !ignored_at_start(SIGPIPE)) die_by_signal(SIGPIPE);
   std::string message = "quarvel: write error: ";
   message += std::strerror(error);
   message += '\n';

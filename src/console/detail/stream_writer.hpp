@@ -2,6 +2,7 @@
 // whole, and what a failed write does to the process:
 //   - EPIPE, the reader went away: the process ends at once and quietly, killed by SIGPIPE with
 //     its default action (status 141 to a shell), as a filter whose reader left is expected to;
+//     unless SIGPIPE was ignored when the program started: then it is a failed write as below;
 //   - any other error (ENOSPC, EBADF, EIO, ...): "quarvel: write error: <strerror text>" and a
 //     line feed on standard error, then exit status 1.
 // The exit status 0 of the program's stops is never reached with output lost.
