@@ -74,7 +74,11 @@ struct Console::Parts {
     };
     if (!terminal.save_modes()) fail();
     if (!input.watch_signals()) fail();
-    if (!terminal.take_modes()) fail();
+    if (!terminal.take_modes()) {
+      // A background job stopped by SIGTTOU and ended while it was stopped.
+      if (detail::termination_pending()) act_on_signals();
+      fail();
+    }
     terminal.wake_on(input.wake_fd());
     stream.writer().wake_on(input.wake_fd());
     stream.writer().before_failure_end([this] {
@@ -196,7 +200,11 @@ struct Console::Parts {
       }
       if (arrived.resumed) {
         arrived.resumed = false;
-        terminal.take_modes();
+        if (!terminal.take_modes()) {
+          // Continued in the background and ended there: the signal is taken at the top.
+          if (detail::termination_pending()) continue;
+          end_for_lost_terminal(keyboard_lost());
+        }
         arrived.resize = true;
       }
       if (!arrived.resize) return;

@@ -336,6 +336,91 @@ TEST(IgnoredAtStart, ASignalIgnoredByTheParentStaysIgnored) {
   }
 }
 
+// A job-control shell in miniature, on a pty of the test's: it leads a session with the pty as
+// its controlling terminal, and runs the program in a process group of its own.
+//   - started_in_background: "quarvel &" and "kill %1". Setting the terminal's modes stops the
+//     job by SIGTTOU; the shell sends the signal and continues the job, as bash's kill does for
+//     a stopped job.
+//   - otherwise the job starts in the foreground, takes the terminal, and is then put in the
+//     background (as "bg" after a stop leaves it) before the signal comes.
+// Returns the shell's exit status: the signal that ended the job, or a code above 100 for what
+// went wrong (101: the job did not stop, or never took the terminal; 102: it stopped on the way
+// out; 103: it did not end in time; 104: it exited instead).
+int end_a_background_job(const Pty& pty, int signal, bool started_in_background) {
+  const pid_t shell = ::fork();
+  if (shell == 0) {
+    ::setsid();
+    if (::ioctl(pty.slave(), TIOCSCTTY, 0) != 0) ::_exit(110);
+    // A shell takes the terminal back from a job without being stopped for it.
+    ::signal(SIGTTOU, SIG_IGN);
+    const pid_t job = ::fork();
+    if (job == 0) {
+      ::setpgid(0, 0);
+      ::signal(SIGTTOU, SIG_DFL);
+      for (int fd = 0; fd < 3; ++fd) ::dup2(pty.slave(), fd);
+      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::setpgid(job, job);
+    int status = 0;
+    if (started_in_background) {
+      if (::waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status) ||
+          WSTOPSIG(status) != SIGTTOU) {
+        ::kill(job, SIGKILL);
+        ::_exit(101);
+      }
+    } else {
+      ::tcsetpgrp(pty.slave(), job);
+      const auto raw = [&] {
+        termios t{};
+        return ::tcgetattr(pty.slave(), &t) == 0 && (t.c_lflag & ICANON) == 0;
+      };
+      if (!quarvel::testing::wait_until(raw, limit_ms)) {
+        ::kill(job, SIGKILL);
+        ::_exit(101);
+      }
+      ::tcsetpgrp(pty.slave(), ::getpgrp());
+    }
+    ::kill(job, signal);
+    ::kill(job, SIGCONT);
+    for (int waited_ms = 0; waited_ms < limit_ms; ++waited_ms) {
+      const pid_t got = ::waitpid(job, &status, WUNTRACED | WNOHANG);
+      if (got == job && WIFSTOPPED(status)) {
+        ::kill(job, SIGKILL);
+        ::_exit(102);
+      }
+      if (got == job) ::_exit(WIFSIGNALED(status) ? WTERMSIG(status) : 104);
+      ::usleep(1000);
+    }
+    ::kill(job, SIGKILL);
+    ::_exit(103);
+  }
+  const quarvel::testing::ChildEnd end =
+      quarvel::testing::wait_for_child(shell, 2 * limit_ms, [] { ::usleep(1000); });
+  return end.exited ? end.exit_status : -1;
+}
+
+TEST(BackgroundJob, TermAndHupEndAJobStoppedAtStartOnceItIsContinued) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    Pty pty;
+    EXPECT_EQ(end_a_background_job(pty, signal, true), signal) << ::strsignal(signal);
+    EXPECT_TRUE(pty.modes_as_at_start()) << ::strsignal(signal);
+    pty.take();
+    EXPECT_EQ(pty.shown, "") << "nothing drawn by a job that never had the terminal";
+  }
+}
+
+TEST(BackgroundJob, AJobPutInTheBackgroundStillGivesTheTerminalBack) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    Pty pty;
+    // The first screen (about 2 KB) fits in what the pty holds for a reader.
+    EXPECT_EQ(end_a_background_job(pty, signal, false), signal) << ::strsignal(signal);
+    pty.take();
+    EXPECT_TRUE(pty.modes_as_at_start()) << ::strsignal(signal);
+    EXPECT_TRUE(pty.shown.ends_with("\x1b[?25h")) << ::testing::PrintToString(pty.shown);
+  }
+}
+
 TEST(FailedWrites, AReaderThatWentAwayIsAFailedWriteWhenSigpipeWasIgnored) {
   const quarvel::testing::TemporaryFolder scratch;
   int fds[2];

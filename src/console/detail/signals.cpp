@@ -118,6 +118,8 @@ bool ignored_at_start(int signal) noexcept {
   return ::sigaction(signal, nullptr, &now) == 0 && ignores(now);
 }
 
+bool termination_pending() noexcept { return terminate_flag != 0; }
+
 ArrivedSignals take_arrived_signals() noexcept {
   // A handler that runs after this point sets the flag again, so nothing is lost by clearing it
   // before the pipe and the flags are read.

@@ -29,6 +29,10 @@ int signal_wake_fd() noexcept;
 // The signals that arrived since the last call.
 ArrivedSignals take_arrived_signals() noexcept;
 
+// SIGTERM, SIGHUP or SIGQUIT has arrived and was not taken yet: a retry of a call that it broke
+// off must not go on (a background job stopped by SIGTTOU would stop again for ever).
+bool termination_pending() noexcept;
+
 // Ends the process by `signal` with its default action (after the terminal has been put back).
 [[noreturn]] void die_by_signal(int signal);
 

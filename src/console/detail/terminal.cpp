@@ -1,6 +1,7 @@
 #include "console/detail/terminal.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "console/detail/signals.hpp"
 #include "console/detail/write_out.hpp"
 
 namespace quarvel::console::detail {
@@ -21,12 +23,42 @@ bool same_terminal(int a, int b) {
          S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev;
 }
 
-bool set_modes(int fd, const termios& modes) noexcept {
-  while (::tcsetattr(fd, TCSANOW, &modes) != 0) {
+// Taking the modes at start or after a resume: a call broken off by a signal is made again,
+// unless a signal has come that ends the run. A background job is stopped by SIGTTOU in the
+// call until it is continued, so a retry after SIGTERM would stop it again, for ever.
+bool take(int fd, const termios& modes) noexcept {
+  for (;;) {
+    if (termination_pending()) return false;
+    if (::tcsetattr(fd, TCSANOW, &modes) == 0) return true;
     if (errno != EINTR) return false;
   }
-  return true;
 }
+
+// Putting them back, whatever signals come meanwhile (SIGTTOU is held off then).
+void restore(int fd, const termios& modes) noexcept {
+  for (int tries = 0; tries < 100; ++tries) {
+    if (::tcsetattr(fd, TCSANOW, &modes) == 0 || errno != EINTR) return;
+  }
+}
+
+// While the terminal is handed back, SIGTTOU is held off: a run that has become a background job
+// (stopped and continued with bg) still puts the modes back and leaves the screen as it should,
+// where the signal would stop it again, and again for every retry.
+class BackgroundWritesAllowed {
+ public:
+  BackgroundWritesAllowed() noexcept {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &ttou, &before_);
+  }
+  ~BackgroundWritesAllowed() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  BackgroundWritesAllowed(const BackgroundWritesAllowed&) = delete;
+  BackgroundWritesAllowed& operator=(const BackgroundWritesAllowed&) = delete;
+
+ private:
+  sigset_t before_{};
+};
 
 }  // namespace
 
@@ -81,14 +113,25 @@ bool Terminal::save_modes() {
 }
 
 bool Terminal::take_modes() {
-  const bool keyboard = !keyboard_modes_saved_ || set_modes(input_fd_, raw_modes(keyboard_saved_));
-  const bool screen = !screen_modes_saved_ || set_modes(screen_fd_, quiet_modes(screen_saved_));
-  return keyboard && screen;
+  if (keyboard_modes_saved_ && !keyboard_modes_taken_) {
+    keyboard_modes_taken_ = take(input_fd_, raw_modes(keyboard_saved_));
+  }
+  if (screen_modes_saved_ && !screen_modes_taken_) {
+    screen_modes_taken_ = take(screen_fd_, quiet_modes(screen_saved_));
+  }
+  const bool taken =
+      keyboard_modes_taken_ == keyboard_modes_saved_ && screen_modes_taken_ == screen_modes_saved_;
+  screen_held_ = taken;
+  return taken;
 }
 
 void Terminal::give_back_modes() noexcept {
-  if (keyboard_modes_saved_) set_modes(input_fd_, keyboard_saved_);
-  if (screen_modes_saved_) set_modes(screen_fd_, screen_saved_);
+  // Only what was changed is put back: a terminal whose modes were never taken needs nothing.
+  const BackgroundWritesAllowed allowed;
+  if (keyboard_modes_taken_) restore(input_fd_, keyboard_saved_);
+  if (screen_modes_taken_) restore(screen_fd_, screen_saved_);
+  keyboard_modes_taken_ = false;
+  screen_modes_taken_ = false;
 }
 
 std::uint8_t Terminal::erase_character() const noexcept {
@@ -115,7 +158,7 @@ void Terminal::keep_up(const ScreenModel& model) {
 }
 
 Terminal::Shown Terminal::show(const ScreenModel& model) {
-  if (screen_fd_ < 0 || shut_down_) return Shown::done;
+  if (screen_fd_ < 0 || shut_down_ || !screen_held_) return Shown::done;
   scrolls_taken_ = model.scroll_count();
   display_.update(model, look_, out_);
   for (; pending_bells_ > 0; --pending_bells_) display_.bell(out_);
@@ -123,7 +166,7 @@ Terminal::Shown Terminal::show(const ScreenModel& model) {
 }
 
 Terminal::Shown Terminal::hide_cursor_at_start() {
-  if (screen_fd_ < 0 || shut_down_) return Shown::done;
+  if (screen_fd_ < 0 || shut_down_ || !screen_held_) return Shown::done;
   display_.invalidate(size());
   display_.hide_cursor(out_);
   return write_held();
@@ -160,7 +203,8 @@ void Terminal::write_while_ending(std::string& bytes) noexcept {
 }
 
 void Terminal::hand_back_for_suspend(const ScreenModel& model) {
-  if (screen_fd_ >= 0) {
+  const BackgroundWritesAllowed allowed;
+  if (screen_fd_ >= 0 && screen_held_) {
     const int wake_fd = wake_fd_;
     const Deadline give_up_at = give_up_at_;
     display_.update(model, CursorLook::hidden, out_);
@@ -169,6 +213,7 @@ void Terminal::hand_back_for_suspend(const ScreenModel& model) {
     wake_fd_ = wake_fd;
     give_up_at_ = give_up_at;
   }
+  screen_held_ = false;
   give_back_modes();
 }
 
@@ -178,14 +223,18 @@ void Terminal::shut_down(End reason, const ScreenModel& model) {
   if ((reason == End::signal || reason == End::keyboard_lost) && give_up_at_.is_never()) {
     give_up_at_ = Deadline::after(ending_grace_ms);
   }
-  const bool screen_usable = screen_fd_ >= 0 && reason != End::screen_lost &&
+  // Nothing was drawn on a screen whose terminal was never taken (a background job stopped
+  // before it could set the modes), or that was handed back for a suspend and not taken again.
+  const bool screen_usable = screen_fd_ >= 0 && screen_held_ && reason != End::screen_lost &&
                              !(reason == End::keyboard_lost && screen_is_keyboard_);
+  const BackgroundWritesAllowed allowed;
   if (screen_usable) {
     display_.update(model, CursorLook::hidden, out_);
     display_.hand_back(model, out_);
     write_while_ending(out_);
   }
   out_.clear();
+  screen_held_ = false;
   give_back_modes();
 }
 

@@ -37,9 +37,11 @@ class Terminal {
   // Saves the modes of the keyboard's terminal and of the screen's (when it is another one);
   // false when they cannot be read.
   bool save_modes();
-  // Takes the raw and quiet modes; false when they cannot be set.
+  // Takes the raw and quiet modes; false when they cannot be set, or when a signal that ends the
+  // run broke the setting off (a background job is stopped by SIGTTOU until continued). Until the
+  // modes are taken nothing is drawn on the screen.
   bool take_modes();
-  // Puts the saved modes back, as they were at start.
+  // Puts the saved modes back, as they were at start, where they were changed.
   void give_back_modes() noexcept;
 
   bool keyboard_is_terminal() const noexcept { return keyboard_terminal_; }
@@ -111,9 +113,13 @@ class Terminal {
   bool screen_is_keyboard_ = false;
 
   bool keyboard_modes_saved_ = false;
+  bool keyboard_modes_taken_ = false;
   termios keyboard_saved_{};
   bool screen_modes_saved_ = false;  // only when the screen is not the keyboard's terminal
+  bool screen_modes_taken_ = false;
   termios screen_saved_{};
+  // The modes are taken and the screen is the program's: from take_modes to a hand-back.
+  bool screen_held_ = false;
 
   Display display_;
   KeyboardCodeset keyboard_codeset_;
