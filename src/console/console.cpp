@@ -12,6 +12,7 @@
 #include "console/detail/input_queue.hpp"
 #include "console/detail/plain_stream.hpp"
 #include "console/detail/signals.hpp"
+#include "console/detail/stream_writer.hpp"
 #include "console/detail/terminal.hpp"
 #include "console/plain_text.hpp"
 #include "console/stop_messages.hpp"
@@ -236,6 +237,8 @@ struct Console::Parts {
           return false;
         case detail::InputQueue::Waited::lost:
           end_for_lost_terminal(keyboard_lost());
+        case detail::InputQueue::Waited::failed:
+          end_for_failed_read(input.read_error());
         case detail::InputQueue::Waited::progress:
           break;
       }
@@ -312,6 +315,19 @@ struct Console::Parts {
     terminal.shut_down(End::signal, model);
     release();
     detail::die_by_signal(signal);
+  }
+
+  // A read of the input failed (not its end): what was written goes out, the terminal is put
+  // back with the screen's cursor on a row of its own, and the failure is reported as a failed
+  // write is, with status 1.
+  [[noreturn]] void end_for_failed_read(int error) {
+    stopping = true;
+    if (!stream_output() && model.cursor_column() != 1) screen_line_end();
+    terminal.set_look(detail::CursorLook::hidden);
+    flush();
+    terminal.shut_down(End::input_failed, model);
+    release();
+    detail::end_after_failed_io("read", error);
   }
 
   // Nothing more is written where it failed; the rest is put back as far as it can be.
@@ -454,8 +470,14 @@ bool Console::input_waiting() {
   Parts& p = *parts_;
   p.act_on_signals();
   if (p.input.event_ready()) return true;
-  if (p.input.read_waiting() == detail::InputQueue::Waited::lost) {
-    p.end_for_lost_terminal(p.keyboard_lost());
+  switch (p.input.read_waiting()) {
+    case detail::InputQueue::Waited::lost:
+      p.end_for_lost_terminal(p.keyboard_lost());
+    case detail::InputQueue::Waited::failed:
+      p.end_for_failed_read(p.input.read_error());
+    case detail::InputQueue::Waited::progress:
+    case detail::InputQueue::Waited::timed_out:
+      break;
   }
   return p.input.event_ready();
 }

@@ -52,9 +52,13 @@ void open_closed_standard_descriptors() noexcept;
 //   - SIGTERM, SIGHUP, SIGQUIT: the process ends by that signal, also while a write waits for a
 //     reader that does not read; what a stalled reader has not taken within a short grace is
 //     dropped. SIGINT is the break stop, at once as well.
-//   - A write to the plain stream that fails: EPIPE ends the process quietly by SIGPIPE; any
-//     other error writes "quarvel: write error: ..." on standard error and exits with status 1.
+//   - A write to the plain stream that fails: EPIPE ends the process quietly by SIGPIPE (unless
+//     SIGPIPE was ignored at start); any other error writes "quarvel: write error: ..." on
+//     standard error and exits with status 1.
+//   - A read of the input that fails (not its end: a directory, a dying disk): "quarvel: read
+//     error: ..." on standard error, status 1.
 //   - The terminal goes away: a quiet end, by SIGHUP when that came, with status 1 otherwise.
+//   - A signal that was ignored at start (nohup, a background job) stays ignored.
 class Console {
  public:
   explicit Console(Devices devices = {});

@@ -421,6 +421,39 @@ TEST(BackgroundJob, AJobPutInTheBackgroundStillGivesTheTerminalBack) {
   }
 }
 
+// A read that fails is no end of the input: "quarvel < ." reads a directory.
+TEST(FailedReads, AFailedReadIsReportedWithStatusOne) {
+  const quarvel::testing::TemporaryFolder scratch;
+  const int directory = ::open(scratch.path().c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string out = scratch / "out";
+  const std::string err = scratch / "err";
+  const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ProgramRun run({directory, output, error});
+  for (const int fd : {directory, output, error}) ::close(fd);
+  ASSERT_TRUE(run.ended());
+  EXPECT_TRUE(run.exited_with(1)) << run.how();
+  EXPECT_EQ(quarvel::testing::read_file(err), "quarvel: read error: Is a directory\n");
+  EXPECT_EQ(quarvel::testing::read_file(out), banner_and_prompt) << "what was written goes out";
+}
+
+TEST(FailedReads, TheScreenIsGivenBackBeforeTheMessage) {
+  const quarvel::testing::TemporaryFolder scratch;
+  Pty pty;
+  const int directory = ::open(scratch.path().c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string err = scratch / "err";
+  const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ProgramRun run({directory, pty.slave(), error});
+  ::close(directory);
+  ::close(error);
+  ASSERT_TRUE(run.ended([&] { pty.take(); }));
+  pty.take();
+  EXPECT_TRUE(run.exited_with(1)) << run.how();
+  EXPECT_EQ(quarvel::testing::read_file(err), "quarvel: read error: Is a directory\n");
+  EXPECT_TRUE(pty.modes_as_at_start());
+  EXPECT_TRUE(pty.shown.ends_with("\x1b[?25h")) << ::testing::PrintToString(pty.shown);
+}
+
 TEST(FailedWrites, AReaderThatWentAwayIsAFailedWriteWhenSigpipeWasIgnored) {
   const quarvel::testing::TemporaryFolder scratch;
   int fds[2];

@@ -108,7 +108,7 @@ std::string_view InputQueue::bytes_ready() const noexcept {
   return {reinterpret_cast<const char*>(bytes_.data()) + next_, bytes_.size() - next_};
 }
 
-bool InputQueue::read_some() {
+InputQueue::Waited InputQueue::read_some() {
   if (next_ >= bytes_.size()) {
     bytes_.clear();
     next_ = 0;
@@ -116,31 +116,37 @@ bool InputQueue::read_some() {
   const std::size_t old_size = bytes_.size();
   bytes_.resize(old_size + read_size);
   const auto n = ::read(fd_, bytes_.data() + old_size, read_size);
+  const int error = errno;
   bytes_.resize(old_size + (n > 0 ? static_cast<std::size_t>(n) : 0));
-  if (n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))) return true;
-  // A terminal that reads as ended has hung up; redirected input simply ends.
-  if (from_terminal_) return false;
+  if (n > 0 || (n < 0 && (error == EINTR || error == EAGAIN || error == EWOULDBLOCK))) {
+    return Waited::progress;
+  }
+  // A terminal that reads as ended has hung up (a pseudo-terminal whose other side closed reads
+  // EIO); redirected input simply ends. Any other failure is not an end of the input.
+  if (from_terminal_ && (n == 0 || error == EIO)) return Waited::lost;
+  if (n < 0) {
+    error_ = error;
+    return Waited::failed;
+  }
   ended_ = true;
-  return true;
+  return Waited::progress;
 }
 
 InputQueue::Waited InputQueue::wait(Deadline deadline) {
   pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
   const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, deadline.poll_timeout());
   if (ready < 0 && errno != EINTR) {
-    if (from_terminal_) return Waited::lost;
-    ended_ = true;
-  } else if (ready == 0) {
-    return Waited::timed_out;
-  } else if (ready > 0 && (fds[0].revents & readable) != 0 && !read_some()) {
-    return Waited::lost;
+    error_ = errno;
+    return Waited::failed;
   }
+  if (ready == 0) return Waited::timed_out;
+  if (ready > 0 && (fds[0].revents & readable) != 0) return read_some();
   return Waited::progress;
 }
 
 InputQueue::Waited InputQueue::read_waiting() {
   pollfd p{fd_, POLLIN, 0};
-  if (::poll(&p, 1, 0) > 0 && (p.revents & readable) != 0 && !read_some()) return Waited::lost;
+  if (::poll(&p, 1, 0) > 0 && (p.revents & readable) != 0) return read_some();
   return Waited::progress;
 }
 

@@ -67,12 +67,15 @@ class InputQueue {
   // Hands out the first `count` of them; requires count <= bytes_ready().size().
   void take_bytes(std::size_t count) noexcept { next_ += count; }
 
-  enum class Waited { progress, timed_out, lost };
+  enum class Waited { progress, timed_out, lost, failed };
   // Waits once until the input or a signal comes (or the deadline), and reads what came.
-  // `lost`: the keyboard's terminal went away.
+  // `lost`: the keyboard's terminal went away. `failed`: a read failed otherwise (a directory,
+  // a dying disk); read_error() says why.
   Waited wait(Deadline deadline);
   // Reads what has come without waiting.
   Waited read_waiting();
+  // The errno value of the failed read.
+  int read_error() const noexcept { return error_; }
 
   // Keys typed ahead go, the ones read and the terminal's; redirected input is left alone.
   void discard_typed_ahead();
@@ -84,8 +87,8 @@ class InputQueue {
   KeyWait take_one_key();
 
  private:
-  // Reads what the input holds; false when the keyboard's terminal went away.
-  bool read_some();
+  // Reads what the input holds.
+  Waited read_some();
 
   int fd_;
   bool from_terminal_;
@@ -93,6 +96,7 @@ class InputQueue {
   std::vector<std::uint8_t> bytes_;
   std::size_t next_ = 0;
   bool ended_ = false;
+  int error_ = 0;
   bool break_pending_ = false;
   ArrivedSignals pending_;
 };

@@ -11,17 +11,23 @@
 
 namespace quarvel::console::detail {
 
-void end_after_failed_write(int error) {
-  // The reader went away: the end a filter's reader expects, unless whoever started the
-  // program chose to see a broken pipe as a failed write by ignoring the signal.
-  if (error == EPIPE && !ignored_at_start(SIGPIPE)) die_by_signal(SIGPIPE);
-  std::string message = "quarvel: write error: ";
+void end_after_failed_io(std::string_view what, int error) {
+  std::string message = "quarvel: ";
+  message += what;
+  message += " error: ";
   message += std::strerror(error);
   message += '\n';
   std::string_view rest = message;
   // Standard error may have failed as well; the status still tells.
   write_out(2, rest, -1, Deadline::never());
   std::exit(1);
+}
+
+void end_after_failed_write(int error) {
+  // The reader went away: the end a filter's reader expects, unless whoever started the
+  // program chose to see a broken pipe as a failed write by ignoring the signal.
+  if (error == EPIPE && !ignored_at_start(SIGPIPE)) die_by_signal(SIGPIPE);
+  end_after_failed_io("write", error);
 }
 
 StreamWriter::StreamWriter(int fd, std::string_view line_end, std::size_t flush_size)

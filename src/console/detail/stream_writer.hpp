@@ -28,6 +28,9 @@ namespace quarvel::console::detail {
 
 // Ends the process for a write that failed with `error` (an errno value), as above.
 [[noreturn]] void end_after_failed_write(int error);
+// "quarvel: <what> error: <strerror text>" and a line feed on standard error, then exit status 1:
+// the end of a failed write, and of a failed read of the input.
+[[noreturn]] void end_after_failed_io(std::string_view what, int error);
 
 class StreamWriter {
  public:

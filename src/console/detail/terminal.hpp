@@ -89,6 +89,7 @@ class Terminal {
     screen_lost,    // the screen's terminal went away (with the keyboard when they are one)
     keyboard_lost,  // the keyboard's terminal went away; the screen is another one
     output_failed,  // a write to the plain stream failed
+    input_failed,   // a read of the input failed (not its end)
   };
   // Hands the terminal back to the shell, once; later calls do nothing. Unless the screen is
   // lost: the model's last picture with the cursor hidden, then no scroll region, the cursor shown
