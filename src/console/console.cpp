@@ -80,6 +80,7 @@ struct Console::Parts {
       if (detail::termination_pending()) act_on_signals();
       fail();
     }
+    keys_typed_in_cooked_modes();
     terminal.wake_on(input.wake_fd());
     stream.writer().wake_on(input.wake_fd());
     stream.writer().before_failure_end([this] {
@@ -89,6 +90,14 @@ struct Console::Parts {
     Shown shown = terminal.hide_cursor_at_start();
     for (; shown == Shown::woken; shown = terminal.write_held()) after_write_wake();
     if (shown == Shown::lost) end_for_lost_terminal(End::screen_lost);
+  }
+
+  // Keys typed while the program started (or was stopped) are taken as they were typed: the
+  // Enter that the cooked modes turned into a line feed is still Enter.
+  void keys_typed_in_cooked_modes() noexcept {
+    if (terminal.cooked_modes_turn_enter_into_line_feed()) {
+      input.typed_in_cooked_modes(terminal.typed_in_cooked_modes());
+    }
   }
 
   // The signal handling goes; nothing may watch its wake-up any more.
@@ -206,6 +215,7 @@ struct Console::Parts {
           if (detail::termination_pending()) continue;
           end_for_lost_terminal(keyboard_lost());
         }
+        keys_typed_in_cooked_modes();
         arrived.resize = true;
       }
       if (!arrived.resize) return;

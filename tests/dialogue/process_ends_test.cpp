@@ -421,6 +421,20 @@ TEST(BackgroundJob, AJobPutInTheBackgroundStillGivesTheTerminalBack) {
   }
 }
 
+// "quarvel" and "10⏎0⏎" pasted into a shell together: the keys after the command reach the
+// terminal while it is still in its cooked modes, which turn each Enter into a line feed.
+TEST(TypedAhead, KeysTypedBeforeTheScreenIsUpAreTakenAsTheyWereTyped) {
+  Pty pty;
+  pty.type("10\r0\r");
+  ProgramRun run({pty.slave(), pty.slave(), pty.slave()});
+  ASSERT_TRUE(run.ended([&] { pty.take(); })) << "the entry still waits";
+  pty.take();
+  EXPECT_TRUE(run.exited_with(0)) << run.how();
+  EXPECT_NE(pty.shown.find("12.00000000000"), std::string::npos)
+      << ::testing::PrintToString(pty.shown);
+  EXPECT_TRUE(pty.modes_as_at_start());
+}
+
 // A read that fails is no end of the input: "quarvel < ." reads a directory.
 TEST(FailedReads, AFailedReadIsReportedWithStatusOne) {
   const quarvel::testing::TemporaryFolder scratch;

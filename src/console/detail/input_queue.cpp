@@ -13,6 +13,8 @@ namespace {
 constexpr std::size_t read_size = 64 * 1024;
 constexpr short readable = POLLIN | POLLHUP | POLLERR | POLLNVAL;
 constexpr std::uint8_t escape = 0x1B;
+constexpr std::uint8_t line_feed = 0x0A;
+constexpr std::uint8_t carriage_return = 0x0D;
 
 // The bytes of one key come from the terminal in one piece; a short wait covers a piece split on
 // its way (a slow line), while a key typed after it by hand comes much later.
@@ -118,6 +120,9 @@ InputQueue::Waited InputQueue::read_some() {
   const auto n = ::read(fd_, bytes_.data() + old_size, read_size);
   const int error = errno;
   bytes_.resize(old_size + (n > 0 ? static_cast<std::size_t>(n) : 0));
+  for (std::size_t i = old_size; i < bytes_.size() && cooked_left_ > 0; ++i, --cooked_left_) {
+    if (bytes_[i] == line_feed) bytes_[i] = carriage_return;
+  }
   if (n > 0 || (n < 0 && (error == EINTR || error == EAGAIN || error == EWOULDBLOCK))) {
     return Waited::progress;
   }
@@ -154,6 +159,7 @@ void InputQueue::discard_typed_ahead() {
   if (!from_terminal_) return;
   bytes_.clear();
   next_ = 0;
+  cooked_left_ = 0;
   ::tcflush(fd_, TCIFLUSH);
 }
 

@@ -80,6 +80,11 @@ class InputQueue {
   // Keys typed ahead go, the ones read and the terminal's; redirected input is left alone.
   void discard_typed_ahead();
 
+  // The next `count` bytes were typed before the raw modes were taken, in modes that turned the
+  // carriage return of Enter into a line feed: each line feed among them is read as the Enter
+  // it was typed as. Nothing typed ahead is lost.
+  void typed_in_cooked_modes(std::size_t count) noexcept { cooked_left_ = count; }
+
   enum class KeyWait { key, woken, lost };
   // The key wait's key: waits for one key press and reads its bytes and no more, so that what
   // is typed after it stays in the terminal for whoever reads next. `woken`: a signal came first.
@@ -97,6 +102,7 @@ class InputQueue {
   std::size_t next_ = 0;
   bool ended_ = false;
   int error_ = 0;
+  std::size_t cooked_left_ = 0;
   bool break_pending_ = false;
   ArrivedSignals pending_;
 };

@@ -115,6 +115,12 @@ bool Terminal::save_modes() {
 bool Terminal::take_modes() {
   if (keyboard_modes_saved_ && !keyboard_modes_taken_) {
     keyboard_modes_taken_ = take(input_fd_, raw_modes(keyboard_saved_));
+    // What was typed before now went through the cooked modes.
+    int waiting = 0;
+    typed_cooked_ =
+        keyboard_modes_taken_ && ::ioctl(input_fd_, FIONREAD, &waiting) == 0 && waiting > 0
+            ? static_cast<std::size_t>(waiting)
+            : 0;
   }
   if (screen_modes_saved_ && !screen_modes_taken_) {
     screen_modes_taken_ = take(screen_fd_, quiet_modes(screen_saved_));

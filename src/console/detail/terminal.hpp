@@ -7,6 +7,7 @@
 
 #include <termios.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -43,6 +44,14 @@ class Terminal {
   bool take_modes();
   // Puts the saved modes back, as they were at start, where they were changed.
   void give_back_modes() noexcept;
+  // Keys typed before the keyboard's raw modes were last taken went through its cooked modes:
+  // how many bytes of them were waiting then, and whether those modes turned the carriage return
+  // of Enter into a line feed (ICRNL without IGNCR).
+  std::size_t typed_in_cooked_modes() const noexcept { return typed_cooked_; }
+  bool cooked_modes_turn_enter_into_line_feed() const noexcept {
+    return keyboard_modes_saved_ && (keyboard_saved_.c_iflag & ICRNL) != 0 &&
+           (keyboard_saved_.c_iflag & IGNCR) == 0;
+  }
 
   bool keyboard_is_terminal() const noexcept { return keyboard_terminal_; }
   bool output_is_terminal() const noexcept { return output_terminal_; }
@@ -121,6 +130,7 @@ class Terminal {
   termios screen_saved_{};
   // The modes are taken and the screen is the program's: from take_modes to a hand-back.
   bool screen_held_ = false;
+  std::size_t typed_cooked_ = 0;
 
   Display display_;
   KeyboardCodeset keyboard_codeset_;
