@@ -82,7 +82,7 @@ void LineEditor::put(std::string_view characters) {
   const std::size_t new_length =
       insert_mode_ ? line_.size() + n : std::max(line_.size(), cursor_ + n);
   if (new_length > max_length) {
-    screen_.bell();
+    ring_bell();
     return;
   }
   if (insert_mode_) {
@@ -192,10 +192,18 @@ void LineEditor::act(Key key) {
       insert_mode_ = false;
       return;
     default:
-      if (rings_bell(key)) screen_.bell();
+      if (rings_bell(key)) ring_bell();
       return;  // F1 to F12 and the other extended keys do nothing
   }
   move_screen_to(cursor_);
+}
+
+void LineEditor::ring_bell() {
+  // Bytes from a file are not typed by anyone: a long line of refused bytes would ring once a
+  // byte, a flood of bells on the terminal that shows the screen.
+  if (!typed_ahead_ && bell_rung_) return;
+  bell_rung_ = true;
+  screen_.bell();
 }
 
 void LineEditor::redraw() {

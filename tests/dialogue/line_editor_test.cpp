@@ -272,10 +272,30 @@ TEST(LineEditor, RedirectedInputTakesTabBlanksOneByOne) {
   const Outcome from_248 = type(std::string(248, 'x') + "<tab>", false);
   EXPECT_EQ(from_248.line, std::string(248, 'x') + std::string(7, ' '));
   EXPECT_EQ(from_248.bells, 1);
-  // In insert mode on a full line every blank is refused, each with its bell; from the keyboard
-  // the Tab's blanks are one batch and ring once.
-  EXPECT_EQ(type(std::string(255, 'x') + "<home><ins><tab>", false).bells, 8);
+  // In insert mode on a full line every blank is refused; from the keyboard the Tab's blanks are
+  // one batch and ring once, and a redirected line rings once however many bytes it refuses.
+  EXPECT_EQ(type(std::string(255, 'x') + "<home><ins><tab>", false).bells, 1);
   EXPECT_EQ(type(std::string(255, 'x') + "<home><ins><tab>", true).bells, 1);
+}
+
+// Bytes from a file are refused without a bell each: one bell for the line, whatever was
+// refused and why; keys typed one at a time at the keyboard keep a bell each.
+TEST(LineEditor, ARedirectedLineRingsOnceKeysAtTheKeyboardEachTime) {
+  struct BellCase {
+    std::string keys;
+    int from_the_keyboard;
+    int redirected;
+  };
+  const std::vector<BellCase> cases = {
+      {std::string(300, 'x'), 45, 1},
+      {std::string(255, 'x') + "<0x07><0x07>yy<up>", 5, 1},
+      {"<0x07>12<0x0c><shift-f1>", 3, 1},
+      {"12", 0, 0},
+  };
+  for (const BellCase& c : cases) {
+    EXPECT_EQ(type(c.keys, true).bells, c.from_the_keyboard) << c.keys.substr(250);
+    EXPECT_EQ(type(c.keys, false).bells, c.redirected) << c.keys.substr(250);
+  }
 }
 
 TEST(LineEditor, RedrawStartsAtTheFirstChangedPlace) {

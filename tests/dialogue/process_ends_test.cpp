@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -433,6 +434,20 @@ TEST(TypedAhead, KeysTypedBeforeTheScreenIsUpAreTakenAsTheyWereTyped) {
   EXPECT_NE(pty.shown.find("12.00000000000"), std::string::npos)
       << ::testing::PrintToString(pty.shown);
   EXPECT_TRUE(pty.modes_as_at_start());
+}
+
+// Redirected input with the screen on a terminal: a line of a hundred thousand characters is
+// refused past the 255th with one bell, not a bell a byte.
+TEST(RedirectedInput, ALongLineRingsTheBellOnce) {
+  const quarvel::testing::TemporaryFolder scratch;
+  Pty pty;
+  const int input = input_file(scratch, "in", std::string(100'000, '7') + "\n0\n");
+  ProgramRun run({input, pty.slave(), closed});
+  ::close(input);
+  ASSERT_TRUE(run.ended([&] { pty.take(); }));
+  pty.take();
+  EXPECT_TRUE(run.exited_with(0)) << run.how();
+  EXPECT_EQ(std::count(pty.shown.begin(), pty.shown.end(), '\a'), 1);
 }
 
 // A read that fails is no end of the input: "quarvel < ." reads a directory.

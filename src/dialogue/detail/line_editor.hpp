@@ -38,7 +38,8 @@ class LineEditor {
   static constexpr std::size_t max_batch = 16;
 
   // typed_ahead: characters that arrive while further keys wait are gathered and taken in
-  // together, with one redraw (the keyboard); otherwise each is taken in alone (redirected input).
+  // together, with one redraw (the keyboard); otherwise each is taken in alone (redirected input),
+  // and the line's refused bytes ring the bell once for the whole line.
   // echo: the line is shown on the screen as it is edited; without it (no screen is shown
   // anywhere) the editor keeps the line alone and leaves the screen as it is.
   LineEditor(EditorScreen& screen, bool typed_ahead, bool echo = true) noexcept;
@@ -58,6 +59,8 @@ class LineEditor {
   // would grow beyond max_length.
   void put(std::string_view characters);
   void act(Key key);
+  // The bell for a refused key: every time from the keyboard, once a line for redirected input.
+  void ring_bell();
   void redraw();
   void move_screen_to(std::size_t position);
 
@@ -69,6 +72,7 @@ class LineEditor {
   std::size_t cursor_ = 0;
   std::size_t screen_position_ = 0;  // where the screen cursor stands, as a place in shown_
   bool insert_mode_ = false;
+  bool bell_rung_ = false;
   std::string batch_;
   EditResult result_ = EditResult::editing;
 };
