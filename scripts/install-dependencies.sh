@@ -4,8 +4,9 @@
 # machine without dpkg or apt-get it only warns, and the build finds what it can.
 #
 # Usage: scripts/install-dependencies.sh GROUP...
-#   test     the program (the terminfo library), the tests (GoogleTest, tmux, the locale sources
-#            that localedef makes a Latin-1 locale from), the manual page lint, the package check
+#   test     the program (the terminfo library), the tests (GoogleTest, tmux, the descriptions
+#            of more terminals, the locale sources that localedef makes a Latin-1 locale from),
+#            the manual page lint, the package check
 #   aarch64  s390x  the cross builds of the number-text tests and qemu-user to run them
 #   fuzz     clang and libFuzzer        bench  Google Benchmark, the batch comparison's peers and
 #                                              tmux for the bytes sent to a terminal
@@ -14,7 +15,7 @@
 set -euo pipefail
 
 declare -A group=(
-  [test]="cmake make g++ libgtest-dev libncurses-dev tmux locales groff-base dpkg-dev"
+  [test]="cmake make g++ libgtest-dev libncurses-dev ncurses-term tmux locales groff-base dpkg-dev"
   [aarch64]="cmake make g++-aarch64-linux-gnu qemu-user googletest"
   [s390x]="cmake make g++-s390x-linux-gnu qemu-user googletest"
   [fuzz]="cmake make clang-16 libclang-rt-16-dev libncurses-dev"

@@ -83,7 +83,8 @@ class KeyWait : public ::testing::Test {
 };
 
 TEST_F(KeyWait, ReadsOneKeyAndLeavesWhatFollows) {
-  for (const std::string key : {"x", "\r", "\x1b[A", "\x1b[24;2~", "\x1bOP", "\xc3\xa9", "\x1bx"}) {
+  for (const std::string key : {"x", "\r", "\x1b[A", "\x1b[24;2~", "\x1bOP", "\xc3\xa9", "\xc2\xa3",
+                                "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x1bx"}) {
     InputQueue input(fds_[0], false);
     type(key + "ls -l\r");
     EXPECT_EQ(input.take_one_key(), InputQueue::KeyWait::key);

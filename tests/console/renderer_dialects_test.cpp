@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ const Kind kinds[] = {
     {"tmux", "tmux-256color", Profile::xterm(), "UTF-8"},
     {"xterm", "xterm", Profile::xterm(), "UTF-8"},
     {"linux", "linux", Profile::linux_console(), "UTF-8"},
+    // Colours by its own setaf and setab, which are not the ECMA-48 forms: bold (and blink) go
+    // with the colour, switched on and off by the same string.
+    {"linux16", "linux-16color", Profile::linux_console(), "UTF-8"},
     {"linux_ascii", "linux", Profile::linux_console().with_ascii_only(), "ANSI_X3.4-1968"},
     {"vt100", "vt100", Profile::vt100().with_ascii_only(), "ANSI_X3.4-1968"},
     {"no_xenl", "xterm-256color", wrapping_at_once(Profile::xterm()), "UTF-8", true},
@@ -216,6 +220,43 @@ TEST(RendererTyping, OneBytePerCharacterInEveryKindAcrossTheEdgeAndTheBottom) {
         }
       }
     }
+  }
+}
+
+// A result block in the result colours after a prompt in the prompt colours costs less than its
+// characters in every kind (the blanks before the digits are stepped over): a colour change or
+// two and the moves, whatever form its colours take (about 195 to 210 bytes).
+TEST(RendererBytes, AResultBlockCostsLittleMoreThanItsCharactersInEveryKind) {
+  const std::vector<std::string> block = {
+      "",
+      "                               12.20000000000 octal",
+      "                                A.40000000000 hexidecimal",
+      "                             1010.010000000000000000000000000000000 binary",
+      " |   |   |   |   |   |   |   |   .   |   |   |   |   |   |   |   |",
+      "",
+      "",
+  };
+  std::size_t characters = 0;
+  for (const std::string& line : block) characters += line.size();
+  for (const Kind& kind : kinds) {
+    ScreenModel m = at_prompt(3);
+    Viewer v(kind, {25, 80});
+    std::size_t worst = 0;
+    for (int pass = 0; pass < 6; ++pass) {
+      m.set_colours(15, 0);
+      m.write_text("Enter decimal number: ");
+      m.write_line("10.25");
+      v.show(m, CursorLook::hidden);
+      m.set_colours(14, 0, 3);
+      for (const std::string& line : block) m.write_line(line);
+      worst = std::max(worst, v.show(m, CursorLook::hidden));
+      expect_shows(v, m, CursorLook::hidden,
+                   std::string(kind.name) + " pass " + std::to_string(pass));
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_LE(worst, 230u) << kind.name;
+    std::printf("%s: a result block of %zu characters in at most %zu bytes\n", kind.name,
+                characters, worst);
   }
 }
 

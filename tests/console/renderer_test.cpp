@@ -235,6 +235,48 @@ TEST(RendererBytes, StepOverAnUnchangedCellCostsOnlyACursorMove) {
   expect_shows(v, m, CursorLook::underline, "after the moves");
 }
 
+// Two cells far apart change: each costs a move and itself, never a redraw of the cells between.
+TEST(RendererBytes, TwoChangesFarApartCostTwoMoves) {
+  // The same screen twice, but for the cell at row 2, column 3 and the one at row 20, column 70.
+  const auto screen = [](bool changed) {
+    ScreenModel m;
+    m.clear();
+    for (int r = 1; r <= 23; ++r) {
+      std::string row(79, 'x');
+      if (changed && r == 2) row[2] = 'A';
+      if (changed && r == 20) row[69] = 'B';
+      m.write_line(row);
+    }
+    return m;
+  };
+  Viewer v({25, 80});
+  v.show(screen(false), CursorLook::hidden);
+  const ScreenModel two = screen(true);
+  const std::size_t bytes = v.show(two, CursorLook::hidden);
+  expect_shows(v, two, CursorLook::hidden, "two changes");
+  // Two cursor positions (at most 8 bytes each) and two characters.
+  EXPECT_LE(bytes, 2 * 8u + 2u) << ::testing::PrintToString(v.last);
+  EXPECT_NE(v.last.find("\x1b[2;3HA"), std::string::npos) << ::testing::PrintToString(v.last);
+  EXPECT_NE(v.last.find("\x1b[20;70HB"), std::string::npos) << ::testing::PrintToString(v.last);
+}
+
+// A repaint on a terminal larger than the screen erases all of it: in the terminal's own colours
+// beyond the screen's 80 by 25, whatever colours the model's cells were drawn in before.
+TEST(Renderer, ARepaintErasesALargerTerminalInItsOwnColours) {
+  ScreenModel m;
+  m.set_colours(14, 1);
+  m.clear();
+  m.write_line("on blue");
+  Viewer v({25, 80});
+  v.show(m, CursorLook::hidden);
+  ASSERT_EQ(v.terminal.cell(1, 1).background, 44);
+  v.resize({40, 120});
+  v.show(m, CursorLook::hidden);
+  expect_shows(v, m, CursorLook::hidden, "after the resize");
+  EXPECT_EQ(v.terminal.cell(30, 100).background, 49);
+  EXPECT_EQ(v.terminal.cell(1, 81).background, 49);
+}
+
 TEST(RendererBytes, CursorShapes) {
   ScreenModel m;
   Viewer v({25, 80});

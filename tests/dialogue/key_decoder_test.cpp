@@ -323,6 +323,58 @@ TEST(KeyDecoder, Utf8IntoThePcCharacterSet) {
   EXPECT_EQ(decode({"\xe2\x96", "\x91"}), "<refused><refused>");
 }
 
+// The edges of UTF-8: the first and last lead byte of each length, alone and followed by the
+// lowest and highest continuation byte they take, and the overlong, surrogate and out-of-range
+// forms next to them. One character not in the PC set is one refused key; a broken form is a
+// refused key for what was read, then each byte that broke it off on its own.
+TEST(KeyDecoder, Utf8LeadAndContinuationBoundaries) {
+  check({
+      {"\xc2\x80", "<refused>"},           // U+0080: valid, no PC code
+      {"\xc2\xa3", "<0x9c>"},              // pound sign
+      {"\xc2\xbf", "<0xa8>"},              // inverted question mark
+      {"\xc2\x7f", "<refused><bs>"},       // no continuation
+      {"\xc2\xc0", "<refused><refused>"},  // C0 starts nothing
+      {"\xc1\xbf", "<refused><refused>"},  // overlong two bytes
+      {"\xdf\xbf", "<refused>"},           // U+07FF
+      {"\xdf"
+       "a",
+       "<refused>a"},
+      {"\xe0\xa0\x80", "<refused>"},                    // U+0800
+      {"\xe0\x9f\xbf", "<refused><refused><refused>"},  // overlong three bytes
+      {"\xe2\x94\x80", "<0xc4>"},                       // box drawing, light horizontal
+      {"\xed\x9f\xbf", "<refused>"},                    // U+D7FF, below the surrogates
+      {"\xef\xbf\xbf", "<refused>"},                    // U+FFFF
+      {"\xef\xbf"
+       "a",
+       "<refused>a"},
+      {"\xf0\x90\x80\x80", "<refused>"},                             // U+10000
+      {"\xf0\x8f\xbf\xbf", "<refused><refused><refused><refused>"},  // overlong four bytes
+      {"\xf4\x8f\xbf\xbf", "<refused>"},                             // U+10FFFF
+      {"\xf4\x90"
+       "a",
+       "<refused><refused>a"},             // beyond U+10FFFF
+      {"\xf5\x80", "<refused><refused>"},  // F5 starts nothing
+      {"\xf0\x90\x80"
+       "a",
+       "<refused>a"},  // cut short
+  });
+  for (const char* lead : {"\xc2", "\xdf", "\xe0", "\xef", "\xf0", "\xf4"}) {
+    EXPECT_EQ(decode({lead}), "<refused>") << "alone, the wait ran out";
+    EXPECT_EQ(decode({std::string(lead) + "\r"}), "<refused><enter>") << "then Enter";
+  }
+}
+
+// Replies a terminal sends unasked (a private report, a device attribute) are no keys.
+TEST(KeyDecoder, RepliesAndReportsAreDroppedWhole) {
+  check({
+      {"\x1b[?2~z", "z"},
+      {"\x1b[>1;2Rz", "z"},
+      {"\x1b[=1;2cz", "z"},
+      {"\x1b[[\rz", "<enter>z"},  // a control byte breaks off the Linux console's "CSI ["
+      {"\x1b[[\x1b[Az", "<up>z"},
+  });
+}
+
 // A codeset of one byte per character, as the console makes it from the locale: part of
 // ISO-8859-1 here.
 console::KeyboardCodeset latin1_part() {

@@ -54,12 +54,20 @@ std::string many_numbers() {
   return s;
 }
 
+// Shell commands that set up the process before the program runs in it, as a parent would: the
+// signals ignored as nohup or a shell's background job hands them down.
+std::string ignoring(const std::vector<int>& signals) {
+  std::string trap = "trap ''";
+  for (const int signal : signals) trap += " " + std::to_string(signal);
+  return trap;
+}
+
 // The program run with the given standard input, output and error (`closed`, or a descriptor
-// of the test's, which stays the test's), and with the signals `ignored` ignored as nohup or a
-// shell's background job hands them down (a shell's trap '' before it execs the program).
+// of the test's, which stays the test's), after the shell commands of `prelude` when there are
+// any (the shell then execs the program in its own process).
 class ProgramRun {
  public:
-  explicit ProgramRun(std::array<int, 3> standard, const std::vector<int>& ignored = {}) {
+  explicit ProgramRun(std::array<int, 3> standard, const std::string& prelude = "") {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // Out of the way first, so that putting one in place cannot overwrite another.
@@ -75,13 +83,11 @@ class ProgramRun {
         posix_spawn_file_actions_addclose(&actions, i);
       }
     }
-    std::string trap = "trap ''";
-    for (const int signal : ignored) trap += " " + std::to_string(signal);
-    trap += "; exec \"$0\"";
+    std::string script = prelude + "; exec \"$0\"";
     std::vector<char*> argv;
-    if (!ignored.empty()) {
+    if (!prelude.empty()) {
       for (const char* word : {"/bin/sh", "-c"}) argv.push_back(const_cast<char*>(word));
-      argv.push_back(trap.data());
+      argv.push_back(script.data());
     }
     argv.push_back(const_cast<char*>(program.c_str()));
     argv.push_back(nullptr);
@@ -189,6 +195,22 @@ TEST(ClosedAtStart, AClosedInputReadsAsAnEmptyOne) {
   ASSERT_EQ(written.substr(0, banner_and_prompt.size()), banner_and_prompt);
   EXPECT_TRUE(std::regex_match(written.substr(banner_and_prompt.size()), end_of_input_stop))
       << ::testing::PrintToString(written);
+}
+
+// The process cannot have the descriptors the console needs (its signal wake-up): the start-up
+// failure's text, with no location and no screen, and the status of the program's other ends.
+TEST(ClosedAtStart, AStartWithoutDescriptorsToSpareFailsWithItsMessage) {
+  const quarvel::testing::TemporaryFolder scratch;
+  const int input = input_file(scratch, "in", "10\n0\n");
+  const std::string out = scratch / "out";
+  const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  // One descriptor beyond the three standard ones: enough to load the program, not for a pipe.
+  ProgramRun run({input, output, closed}, "ulimit -n 4");
+  ::close(input);
+  ::close(output);
+  ASSERT_TRUE(run.ended());
+  EXPECT_TRUE(run.exited_with(0)) << run.how();
+  EXPECT_EQ(quarvel::testing::read_file(out), "\r\nError during run-time initialization\r\n");
 }
 
 TEST(ClosedAtStart, AClosedOutputIsAFailedWrite) {
@@ -316,7 +338,7 @@ TEST(IgnoredAtStart, ASignalIgnoredByTheParentStaysIgnored) {
     ASSERT_EQ(::pipe2(keys, O_CLOEXEC), 0);
     const std::string out = scratch / "out";
     const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    ProgramRun run({keys[0], output, closed}, {signal});
+    ProgramRun run({keys[0], output, closed}, ignoring({signal}));
     ::close(keys[0]);
     ::close(output);
     const std::string name = ::strsignal(signal);
@@ -491,7 +513,7 @@ TEST(FailedWrites, AReaderThatWentAwayIsAFailedWriteWhenSigpipeWasIgnored) {
   const int input = input_file(scratch, "in", many_numbers());
   const std::string err = scratch / "err";
   const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  ProgramRun run({input, fds[1], error}, {SIGPIPE});
+  ProgramRun run({input, fds[1], error}, ignoring({SIGPIPE}));
   ::close(input);
   ::close(error);
   ::close(fds[1]);
