@@ -3,54 +3,22 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "dialogue/detail/editor_keys.hpp"
 
 namespace quarvel::dialogue {
 
 namespace {
 
-// Keys as plain numbers, so that one switch takes characters by their codes and extended keys.
-constexpr int code(Key key) noexcept { return static_cast<int>(key); }
-
 constexpr std::size_t tab_width = 8;
-
-bool is_letter_or_digit(char c) noexcept {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
 
 // Characters written into the line rather than acted on.
 bool is_typed_character(Key key) noexcept {
   if (!is_character(key)) return false;
   return is_typed_code(code_of(key));
-}
-
-bool rings_bell(Key key) noexcept {
-  switch (code(key)) {
-    case code(Key::up):
-    case code(Key::down):
-    case code(Key::page_up):
-    case code(Key::page_down):
-    case code(Key::ctrl_home):
-    case code(Key::ctrl_page_up):
-    case code(Key::ctrl_page_down):
-    case code(Key::shift_tab):
-    case code(Key::ctrl_2):
-    case code(Key::refused_character):
-    case control::ctrl_g:
-    case control::ctrl_l:
-    case control::ctrl_6:
-    case control::ctrl_minus:
-      return true;
-    default:
-      break;
-  }
-  if (is_function_key(key)) return function_key_modifier(key) != Modifier::none;
-  if (is_alt_key(key)) {
-    const auto c = static_cast<char>(alt_key_byte(key));
-    return is_letter_or_digit(c) || c == '-' || c == '=';
-  }
-  return false;
 }
 
 }  // namespace
@@ -95,105 +63,91 @@ void LineEditor::put(std::string_view characters) {
 }
 
 void LineEditor::act(Key key) {
-  switch (code(key)) {
-    case control::enter:
+  const std::optional<EditAction> action = action_of(key);
+  if (!action) {
+    // F1 to F12 and the other extended keys do nothing.
+    if (rings_bell(key)) ring_bell();
+    return;
+  }
+  switch (*action) {
+    case EditAction::finish:
       move_screen_to(line_.size());
       result_ = EditResult::finished;
       return;
-    case control::ctrl_c:
-    case code(Key::break_key):
+    case EditAction::break_stop:
       result_ = EditResult::break_requested;
       return;
-    case control::backspace:
+    case EditAction::delete_left:
       if (line_.empty()) return;
-      if (cursor_ == 0) {
-        line_.erase(0, 1);
-      } else {
-        line_.erase(--cursor_, 1);
-      }
+      line_.erase(cursor_ == 0 ? 0 : --cursor_, 1);
       redraw();
       return;
-    case code(Key::del):
+    case EditAction::delete_here:
       if (cursor_ < line_.size()) line_.erase(cursor_, 1);
       redraw();
       return;
-    case code(Key::insert):
-    case control::ctrl_r:
+    case EditAction::switch_insert:
       insert_mode_ = !insert_mode_;
       return;
-    case control::tab: {
-      const std::string blanks(tab_width - cursor_ % tab_width, ' ');
-      if (typed_ahead_) {
-        put(blanks);
-      } else {
-        for (const char blank : blanks) put(std::string_view(&blank, 1));
-      }
+    case EditAction::tab:
+      put_tab_blanks();
       return;
-    }
-    case control::ctrl_t:
+    case EditAction::function_key_line:
       screen_.toggle_function_key_line();
       return;
     default:
-      break;
-  }
-
-  // The cursor moves and erase keys, after which insert mode is off.
-  switch (code(key)) {
-    case code(Key::left):
-    case control::ctrl_close_bracket:
       insert_mode_ = false;
+      move_or_erase(*action);
+      return;
+  }
+}
+
+void LineEditor::put_tab_blanks() {
+  const std::string blanks(tab_width - cursor_ % tab_width, ' ');
+  if (typed_ahead_) {
+    put(blanks);
+  } else {
+    for (const char blank : blanks) put(std::string_view(&blank, 1));
+  }
+}
+
+void LineEditor::move_or_erase(EditAction action) {
+  switch (action) {
+    case EditAction::left:
       if (cursor_ > 0) --cursor_;
       break;
-    case code(Key::right):
-    case control::ctrl_backslash:
-      insert_mode_ = false;
+    case EditAction::right:
       if (cursor_ == line_.size()) {
         put(" ");
         return;
       }
       ++cursor_;
       break;
-    case code(Key::home):
-    case control::ctrl_k:
-      insert_mode_ = false;
+    case EditAction::home:
       cursor_ = 0;
       break;
-    case code(Key::end):
-    case control::ctrl_n:
-      insert_mode_ = false;
+    case EditAction::end:
       cursor_ = line_.size();
       break;
-    case code(Key::ctrl_left):
-    case control::ctrl_b:
-      insert_mode_ = false;
+    case EditAction::word_left:
       while (cursor_ > 0 && !is_letter_or_digit(line_[cursor_ - 1])) --cursor_;
       while (cursor_ > 0 && is_letter_or_digit(line_[cursor_ - 1])) --cursor_;
       break;
-    case code(Key::ctrl_right):
-    case control::ctrl_f:
-      insert_mode_ = false;
+    case EditAction::word_right:
       while (cursor_ < line_.size() && is_letter_or_digit(line_[cursor_])) ++cursor_;
       while (cursor_ < line_.size() && !is_letter_or_digit(line_[cursor_])) ++cursor_;
       break;
-    case code(Key::ctrl_end):
-    case control::ctrl_e:
-      insert_mode_ = false;
+    case EditAction::erase_to_end:
       line_.erase(cursor_);
       redraw();
       return;
-    case control::escape:
-    case control::ctrl_u:
-      insert_mode_ = false;
+    case EditAction::erase_line:
       line_.clear();
       cursor_ = 0;
       redraw();
       return;
-    case control::line_feed:
-      insert_mode_ = false;
-      return;
     default:
-      if (rings_bell(key)) ring_bell();
-      return;  // F1 to F12 and the other extended keys do nothing
+      return;  // Ctrl-J: insert mode off, and nothing else
   }
   move_screen_to(cursor_);
 }

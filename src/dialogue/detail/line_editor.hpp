@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue/detail/editor_keys.hpp"
 #include "dialogue/detail/keys.hpp"
 
 namespace quarvel::dialogue {
@@ -58,7 +59,12 @@ class LineEditor {
   // Writes the characters at the cursor as typed; refuses them all with one bell when the line
   // would grow beyond max_length.
   void put(std::string_view characters);
+  // What a key that is not a typed character does: its action in the editor's table
+  // (editor_keys.hpp), the bell, or nothing.
   void act(Key key);
+  void put_tab_blanks();
+  // The moves and the erasures, after which insert mode is off.
+  void move_or_erase(EditAction action);
   // The bell for a refused key: every time from the keyboard, once a line for redirected input.
   void ring_bell();
   void redraw();
