@@ -200,6 +200,9 @@ TEST(ClosedAtStart, AClosedInputReadsAsAnEmptyOne) {
 // The process cannot have the descriptors the console needs (its signal wake-up): the start-up
 // failure's text, with no location and no screen, and the status of the program's other ends.
 TEST(ClosedAtStart, AStartWithoutDescriptorsToSpareFailsWithItsMessage) {
+#if defined(QUARVEL_SANITIZED)
+  GTEST_SKIP() << "the sanitizers' own runtime needs more descriptors than the program";
+#endif
   const quarvel::testing::TemporaryFolder scratch;
   const int input = input_file(scratch, "in", "10\n0\n");
   const std::string out = scratch / "out";
