@@ -10,11 +10,12 @@ CMAKE_FLAGS = -DQUARVEL_WERROR=$(WERROR)
 # Make's own "Entering directory" lines would only hide the compiler's messages.
 MAKEFLAGS += --no-print-directory
 
-# $(call configure,PRESET): configure quietly; CMake's own warnings and errors still show.
-configure = cmake --preset $(1) $(CMAKE_FLAGS) >/dev/null
-# $(call build_and_test,PRESET)
+# $(call configure,PRESET[,FLAGS]): configure quietly; CMake's own warnings and errors still show.
+configure = cmake --preset $(1) $(CMAKE_FLAGS) $(2) >/dev/null
+# $(call build_and_test,PRESET): the tests are what is asked for, so a machine without GoogleTest
+# fails at configure with a message instead of passing on the few tests that need none.
 define build_and_test
-	@$(call configure,$(1))
+	@$(call configure,$(1),-DQUARVEL_REQUIRE_TESTS=ON)
 	cmake --build --preset $(1) -j $(JOBS)
 	ctest --preset $(1) -j $(JOBS)
 endef
@@ -26,12 +27,15 @@ dependencies = bash scripts/install-dependencies.sh
 all: build
 
 build:
-	@$(call configure,default)
+	@$(dependencies) build
+	@$(call configure,default,-DQUARVEL_REQUIRE_TESTS=OFF)
 	cmake --build --preset default -j $(JOBS)
 
 # Only the program, and only the compiler's messages: the build's progress lines go nowhere.
+# Nothing before the program reads standard input, so `make run < numbers.txt` converts the file.
 run:
-	@$(call configure,default)
+	@$(dependencies) build
+	@$(call configure,default,-DQUARVEL_REQUIRE_TESTS=OFF)
 	@cmake --build --preset default -j $(JOBS) --target quarvel >/dev/null
 	@./build/quarvel
 
@@ -65,6 +69,7 @@ fuzz-smoke:
 
 # The release build: what is installed and packaged, and the benchmarks.
 release:
+	@$(dependencies) build
 	@$(call configure,release)
 	cmake --build --preset release -j $(JOBS)
 
@@ -76,13 +81,23 @@ bench-smoke: release
 	@$(dependencies) bench
 	bash scripts/bench.sh --smoke
 
-# make install [PREFIX=/usr/local] [DESTDIR=/staging/root]
-install: release
-	DESTDIR="$(DESTDIR)" cmake --install build-release --prefix "$(PREFIX)"
+# Only what is installed is built: the program and its compressed documents, not the benchmarks.
+installed_targets = --target quarvel quarvel_documents
+define release_program
+	@$(dependencies) build
+	@$(call configure,release)
+	cmake --build --preset release -j $(JOBS) $(installed_targets)
+endef
+
+# make install [PREFIX=/usr/local] [DESTDIR=/staging/root]; the program is stripped.
+install:
+	$(release_program)
+	DESTDIR="$(DESTDIR)" cmake --install build-release --prefix "$(PREFIX)" --strip
 
 # build-release/quarvel_<version>_<architecture>.deb
-package: release
+package:
 	@$(dependencies) package
+	$(release_program)
 	cd build-release && cpack -G DEB
 
 format:

@@ -1,13 +1,58 @@
 # What `cmake --install` puts in place (DESTDIR is honoured), and the Debian package CPack makes
-# of the same files: the program and its manual page, nothing else.
+# of the same files: the program, its manual page, and its copyright and changelog. The package
+# adds lintian's overrides for the program's own spelling.
 
 include(GNUInstallDirs)
+# Installing and packaging build nothing beyond what they install: `make install` and
+# `make package` build the program and its documents first, not the benchmarks.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
 install(TARGETS quarvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (--strip, and CPack's) also drops what only the compiler's own notes are,
+# as Debian's packages have it.
+if(CMAKE_STRIP)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quarvel\")
+    endif()")
+endif()
 
-# The page carries the version from project(); the source has a placeholder for it.
-configure_file(${PROJECT_SOURCE_DIR}/doc/quarvel.1.in ${PROJECT_BINARY_DIR}/doc/quarvel.1 @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/doc/quarvel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The page carries the version from project(); its source has a placeholder for it. Nothing else
+# in the page is touched: its key table's columns are separated by "@", which configure_file
+# would read as the start of a variable.
+file(READ ${PROJECT_SOURCE_DIR}/doc/quarvel.1.in quarvel_page)
+string(REPLACE "@PROJECT_VERSION@" "${PROJECT_VERSION}" quarvel_page "${quarvel_page}")
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/doc/quarvel.1 CONTENT "${quarvel_page}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/quarvel.1.in)
+
+# The date of the newest changelog entry: its trailer line " -- name <mail>  Tue, 22 Dec 2026 ...".
+file(STRINGS ${PROJECT_SOURCE_DIR}/doc/debian/changelog quarvel_trailer REGEX "^ -- " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- .*>  " "" quarvel_changelog_date "${quarvel_trailer}")
+
+# Compressed as Debian wants them, without a name or a time in the gzip header, so that two
+# builds give the same bytes.
+find_program(QUARVEL_GZIP gzip REQUIRED)
+set(quarvel_compressed)
+foreach(pair "doc/quarvel.1|${PROJECT_BINARY_DIR}/doc/quarvel.1"
+             "doc/changelog|${PROJECT_SOURCE_DIR}/doc/debian/changelog")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 name)
+  list(GET pair 1 source)
+  set(compressed ${PROJECT_BINARY_DIR}/${name}.gz)
+  add_custom_command(OUTPUT ${compressed}
+                     COMMAND ${QUARVEL_GZIP} -9n -c ${source} > ${compressed}
+                     DEPENDS ${source} VERBATIM)
+  list(APPEND quarvel_compressed ${compressed})
+endforeach()
+add_custom_target(quarvel_documents ALL DEPENDS ${quarvel_compressed})
+
+install(FILES ${PROJECT_BINARY_DIR}/doc/quarvel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/debian/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/doc/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME quarvel
+        COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quarvel)
@@ -27,4 +72,18 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The library dependencies (libc, libstdc++) come from the binary itself, through dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
+# Reproducible: the package's file and archive times are those of the newest changelog entry
+# (SOURCE_DATE_EPOCH, which CPack honours, unless the caller sets it), so that packaging the same
+# build twice gives the same bytes.
+execute_process(COMMAND date -u -d "${quarvel_changelog_date}" +%s
+                OUTPUT_VARIABLE quarvel_source_date OUTPUT_STRIP_TRAILING_WHITESPACE)
+file(WRITE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake
+     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+     "  set(ENV{SOURCE_DATE_EPOCH} ${quarvel_source_date})\n"
+     "endif()\n")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake)
+
+# The package holds what `cmake --install` installs, and the lintian overrides beside it.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/;${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
 include(CPack)

@@ -6,6 +6,36 @@ if(QUARVEL_ASSERTIONS)
   add_compile_definitions(QUARVEL_ASSERTIONS=1)
 endif()
 
+# The distribution's hardening, for what is installed and packaged: what dpkg-buildflags gives
+# with every hardening feature (fortified functions, the stack protector, stack clash protection,
+# RELRO with BIND_NOW), its optimisation and debugging flags left to the build type; the same set
+# where there is no dpkg-buildflags. The program is a position-independent executable either way.
+if(QUARVEL_HARDENING)
+  find_program(QUARVEL_DPKG_BUILDFLAGS dpkg-buildflags)
+  if(QUARVEL_DPKG_BUILDFLAGS)
+    set(hardening_flags)
+    foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+      execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+                              ${QUARVEL_DPKG_BUILDFLAGS} --get ${kind}
+                      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+      separate_arguments(flags UNIX_COMMAND "${flags}")
+      list(FILTER flags EXCLUDE REGEX "^-(O.*|g)$")
+      set(hardening_${kind} ${flags})
+    endforeach()
+  else()
+    set(hardening_CPPFLAGS -D_FORTIFY_SOURCE=2)
+    set(hardening_CXXFLAGS -fstack-protector-strong -fstack-clash-protection -Wformat
+                           -Werror=format-security)
+    set(hardening_LDFLAGS -Wl,-z,relro -Wl,-z,now)
+  endif()
+  add_compile_options(${hardening_CPPFLAGS} ${hardening_CXXFLAGS})
+  add_link_options(${hardening_LDFLAGS})
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  include(CheckPIESupported)
+  check_pie_supported()
+endif()
+
 if(QUARVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

@@ -4,9 +4,10 @@
 # machine without dpkg or apt-get it only warns, and the build finds what it can.
 #
 # Usage: scripts/install-dependencies.sh GROUP...
-#   test     the program (the terminfo library), the tests (GoogleTest, tmux, the descriptions
-#            of more terminals, the locale sources that localedef makes a Latin-1 locale from),
-#            the manual page lint, the package check
+#   build    the program: the compiler, CMake and the terminfo library
+#   test     the program, the tests (GoogleTest, tmux, the descriptions of more terminals, the
+#            locale sources that localedef makes a Latin-1 locale from), the manual page's lint
+#            and rendering, the package check (lintian, file, readelf)
 #   aarch64  s390x  the cross builds of the number-text tests and qemu-user to run them
 #   fuzz     clang and libFuzzer        bench  Google Benchmark, the batch comparison's peers and
 #                                              tmux for the bytes sent to a terminal
@@ -15,13 +16,15 @@
 set -euo pipefail
 
 declare -A group=(
-  [test]="cmake make g++ libgtest-dev libncurses-dev ncurses-term tmux locales groff-base dpkg-dev"
+  [build]="cmake make g++ libncurses-dev"
+  [test]="cmake make g++ libncurses-dev libgtest-dev ncurses-term tmux locales groff-base man-db
+          mandoc dpkg-dev file lintian"
   [aarch64]="cmake make g++-aarch64-linux-gnu qemu-user googletest"
   [s390x]="cmake make g++-s390x-linux-gnu qemu-user googletest"
   [fuzz]="cmake make clang-16 libclang-rt-16-dev libncurses-dev"
   [bench]="cmake make g++ libncurses-dev libbenchmark-dev python3 bc tmux"
   [format]="clang-format"
-  [package]="cmake make g++ libncurses-dev dpkg-dev"
+  [package]="cmake make g++ libncurses-dev dpkg-dev file"
 )
 
 names=("$@")
@@ -30,7 +33,9 @@ if [ "${names[*]}" = all ]; then names=("${!group[@]}"); fi
 wanted=()
 for name in "${names[@]}"; do
   [ -n "${group[$name]+set}" ] || { echo "install-dependencies: no group '$name'" >&2; exit 2; }
-  read -r -a packages <<<"${group[$name]}"
+  # The names split at blanks and line ends alike.
+  # shellcheck disable=SC2206
+  packages=(${group[$name]})
   wanted+=("${packages[@]}")
 done
 

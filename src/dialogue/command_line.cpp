@@ -34,7 +34,14 @@ constexpr std::string_view usage =
     "Exit status: 0 when every NUMBER was converted, 1 when one was refused or could\n"
     "not be converted, 2 for a usage error.\n";
 
-constexpr std::string_view version_line = "quarvel " QUARVEL_VERSION;
+// As GNU programs write it: the name and version, then the copyright and the licence.
+constexpr std::string_view version_text =
+    "quarvel " QUARVEL_VERSION
+    "\n"
+    "Copyright 2026 the quarvel authors\n"
+    "License MIT: <https://opensource.org/license/mit>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 bool is_letter(char c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -128,7 +135,7 @@ int run_command_line(const CommandLine& command_line, console::StandardStreams& 
       streams.write_text(usage);
       return 0;
     case CommandLine::Action::version:
-      streams.write_line(version_line);
+      streams.write_text(version_text);
       return 0;
     case CommandLine::Action::usage_error: {
       std::string message = "unknown option ";

@@ -21,7 +21,15 @@ using testing::run_on_terminal;
 using testing::run_with_arguments;
 
 const std::string program = QUARVEL_PROGRAM;
-const std::string version_line = "quarvel " QUARVEL_VERSION "\n";
+// The GNU form: the name and version on the first line, then the copyright, the licence and the
+// no-warranty sentence.
+const std::string version_text =
+    "quarvel " QUARVEL_VERSION
+    "\n"
+    "Copyright 2026 the quarvel authors\n"
+    "License MIT: <https://opensource.org/license/mit>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 const std::string ruler = testing::ruler + "\n";
 const std::string usage_hint = "Try 'quarvel --help' for more information.\n";
 
@@ -206,7 +214,7 @@ TEST(Arguments, Options) {
   }
   EXPECT_EQ(line_start, help.output.size()) << "the help ends with a line end";
 
-  EXPECT_TRUE(std::regex_match(version_line, std::regex("quarvel [0-9]+\\.[0-9]+\\.[0-9]+\n")));
+  EXPECT_TRUE(std::regex_search(version_text, std::regex("^quarvel [0-9]+\\.[0-9]+\\.[0-9]+\n")));
   struct Case {
     std::vector<std::string> arguments;
     std::string output;
@@ -217,9 +225,9 @@ TEST(Arguments, Options) {
       {{"-h"}, help.output, "", 0},
       {{"10", "--help"}, help.output, "", 0},
       {{"--help", "--bogus"}, help.output, "", 0},
-      {{"--version"}, version_line, "", 0},
-      {{"-V"}, version_line, "", 0},
-      {{"--version", "abc"}, version_line, "", 0},
+      {{"--version"}, version_text, "", 0},
+      {{"-V"}, version_text, "", 0},
+      {{"--version", "abc"}, version_text, "", 0},
       {{"--bogus"}, "", "quarvel: unknown option '--bogus'\n" + usage_hint, 2},
       {{"-x"}, "", "quarvel: unknown option '-x'\n" + usage_hint, 2},
       {{"-e5"}, "", "quarvel: unknown option '-e5'\n" + usage_hint, 2},
@@ -284,7 +292,7 @@ TEST(Arguments, TheTerminalIsLeftAlone) {
     std::string shown;
   };
   const std::vector<Case> cases = {
-      {{"--version"}, "quarvel " QUARVEL_VERSION "\r\n"},
+      {{"--version"}, std::regex_replace(version_text, std::regex("\n"), "\r\n")},
       {{"--bogus"},
        "quarvel: unknown option '--bogus'\r\nTry 'quarvel --help' for more "
        "information.\r\n"},

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# `cmake --install` into a DESTDIR puts the program and its manual page under the prefix, and
-# nothing else anywhere; the installed program runs.
+# `cmake --install` into a DESTDIR puts the program, its manual page, its copyright and its
+# changelog under the prefix, and nothing else anywhere; the installed program runs.
 # Usage: install_test.sh CMAKE BUILD_DIR VERSION
 set -euo pipefail
 cmake=$1 build=$2 version=$3
@@ -8,16 +8,21 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "$*" >&2; exit 1; }
 
-DESTDIR="$scratch/root" "$cmake" --install "$build" --prefix /usr/local >"$scratch/log" 2>&1 ||
+DESTDIR="$scratch/root" "$cmake" --install "$build" --prefix /usr/local --strip >"$scratch/log" 2>&1 ||
   { cat "$scratch/log" >&2; fail "cmake --install failed"; }
 
 installed=$(cd "$scratch/root" && find . ! -type d | sort)
-expected=$'./usr/local/bin/quarvel\n./usr/local/share/man/man1/quarvel.1'
+expected='./usr/local/bin/quarvel
+./usr/local/share/doc/quarvel/changelog.gz
+./usr/local/share/doc/quarvel/copyright
+./usr/local/share/man/man1/quarvel.1.gz'
 [ "$installed" = "$expected" ] || fail $'installed files:\n'"$installed"$'\nexpected:\n'"$expected"
 
 program=$scratch/root/usr/local/bin/quarvel
 [ -x "$program" ] || fail "the installed program is not executable"
-[ "$("$program" --version)" = "quarvel $version" ] || fail "--version: $("$program" --version)"
+"$program" --version >"$scratch/version"
+[ "$(head -n 1 "$scratch/version")" = "quarvel $version" ] || fail "--version: $(cat "$scratch/version")"
 # The page carries the same version in its title line.
-grep -q "^\.TH QUARVEL 1 .*\"quarvel $version\"" "$scratch/root/usr/local/share/man/man1/quarvel.1" ||
+zcat "$scratch/root/usr/local/share/man/man1/quarvel.1.gz" >"$scratch/page"
+grep -q "^\.TH QUARVEL 1 .*\"quarvel $version\"" "$scratch/page" ||
   fail "the manual page's title line lacks quarvel $version"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The manual page passes groff's man macros with every warning on, without tbl and with it (man
-# runs tbl for the key table): any warning fails.
+# runs tbl for the key table), and mandoc's lint where mandoc is installed: any warning fails.
 # Usage: manual_page_lint.sh GROFF PAGE
 set -euo pipefail
 groff=$1 page=$2
@@ -15,6 +15,16 @@ for preprocess in "" -t; do
     status=1
   fi
 done
+if command -v mandoc >/dev/null 2>&1; then
+  lint=$(mandoc -Tlint "$page" 2>&1) || status=1
+  if [ -n "$lint" ]; then
+    echo "mandoc -Tlint:" >&2
+    echo "$lint" >&2
+    status=1
+  fi
+else
+  echo "mandoc not found: its lint is left out" >&2
+fi
 # Every section the page promises.
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES "SEE ALSO"; do
   grep -qx "\.SH \"\?$section\"\?" "$page" || { echo "no section $section" >&2; status=1; }

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# CPack's Debian package of this build: its name, its control fields (the library dependencies
-# found by dpkg-shlibdeps among them) and its files; unpacked into a scratch root, the packaged
-# program prints its version and converts a small batch.
+# CPack's Debian package of this build, as Debian's checker and a user see it: its name, control
+# fields (the library dependencies found by dpkg-shlibdeps among them) and files; lintian with no
+# tag at any level but the overridden spelling of the program's own label; the binary stripped
+# and hardened; the copyright, the changelog of this version and the compressed manual page; two
+# packagings of one build give the same bytes; unpacked into a scratch root, the packaged program
+# prints its version and converts a small batch. Everything it makes is in a scratch folder of its
+# own, so that it can run beside the other tests.
 # Usage: package_test.sh CPACK BUILD_DIR VERSION
 set -euo pipefail
 cpack=$1 build=$2 version=$3
@@ -11,8 +15,11 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "$*" >&2; exit 1; }
 
 # The package and CPack's staging go to the scratch folder, not into the build.
-(cd "$scratch" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out") \
-  >"$scratch/log" 2>&1 || { cat "$scratch/log" >&2; fail "cpack failed"; }
+package_into() {
+  (cd "$scratch" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$1") \
+    >"$scratch/log" 2>&1 || { cat "$scratch/log" >&2; fail "cpack failed"; }
+}
+package_into "$scratch/out"
 
 arch=$(dpkg --print-architecture)
 deb=$scratch/out/quarvel_${version}_${arch}.deb
@@ -36,13 +43,70 @@ for library in libc6 libstdc++6; do
 done
 
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)
-expected=$'./usr/bin/quarvel\n./usr/share/man/man1/quarvel.1'
+expected='./usr/bin/quarvel
+./usr/share/doc/quarvel/changelog.gz
+./usr/share/doc/quarvel/copyright
+./usr/share/lintian/overrides/quarvel
+./usr/share/man/man1/quarvel.1.gz'
 [ "$files" = "$expected" ] || fail $'package files:\n'"$files"
+
+# Debian's checker: no tag at any level, but those its overrides explain (and it shows none of
+# them as unused).
+if command -v lintian >/dev/null 2>&1; then
+  lintian --pedantic -I --fail-on error,warning,info,pedantic "$deb" >"$scratch/lintian" 2>&1 ||
+    { cat "$scratch/lintian" >&2; fail "lintian found something"; }
+  if grep -v '^running with root privileges is not recommended!$' "$scratch/lintian" | grep -q .; then
+    cat "$scratch/lintian" >&2
+    fail "lintian printed tags"
+  fi
+else
+  echo "lintian not found: the package is not checked by it" >&2
+fi
 
 dpkg-deb -x "$deb" "$scratch/root"
 program=$scratch/root/usr/bin/quarvel
-[ "$("$program" --version)" = "quarvel $version" ] || fail "--version: $("$program" --version)"
+doc=$scratch/root/usr/share/doc/quarvel
+
+# Stripped of its symbols and the compilers' notes; hardened as the distribution builds.
+if command -v readelf >/dev/null 2>&1; then
+  sections=$(readelf -S -W "$program")
+  ! grep -qE '\] \.(symtab|comment|debug_info) ' <<<"$sections" ||
+    fail $'not stripped:\n'"$sections"
+  # Each listing is read whole before it is searched (a search that stops early would cut the
+  # listing's pipe).
+  dynamic=$(readelf -d -W "$program") segments=$(readelf -l -W "$program")
+  header=$(readelf -h -W "$program") symbols=$(readelf --dyn-syms -W "$program")
+  grep -q 'BIND_NOW\|FLAGS_1.*NOW' <<<"$dynamic" || fail "not linked with BIND_NOW"
+  grep -q GNU_RELRO <<<"$segments" || fail "no RELRO"
+  grep -q 'Type:.*DYN' <<<"$header" || fail "not a position-independent executable"
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "no stack protector"
+  grep -q '__memmove_chk' <<<"$symbols" || fail "no fortified functions"
+fi
+
+# The changelog's newest entry is this version, the copyright names the licence, and the page
+# and the changelog are compressed at the highest level with no name or time in the header.
+zcat "$doc/changelog.gz" >"$scratch/changelog"
+newest=$(head -n 1 "$scratch/changelog")
+[[ "$newest" == "quarvel ($version) "* ]] || fail "changelog's newest entry: $newest"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+  "$doc/copyright" || fail "the copyright file is not in the machine-readable format"
+grep -q '^License: Expat$' "$doc/copyright" || fail "the copyright file names no licence"
+for gz in "$doc/changelog.gz" "$scratch/root/usr/share/man/man1/quarvel.1.gz"; do
+  # The header's flags (byte 4) hold no name, and its time (bytes 5 to 8) is zero.
+  [ "$(od -An -tx1 -j3 -N5 "$gz" | tr -d ' \n')" = 0000000000 ] ||
+    fail "$(basename "$gz") keeps a name or a time"
+done
+
+"$program" --version >"$scratch/version"
+[ "$(head -n 1 "$scratch/version")" = "quarvel $version" ] || fail "--version: $(cat "$scratch/version")"
+grep -q '^Copyright 2026 the quarvel authors$' "$scratch/version" || fail "--version names no copyright"
 "$program" 10 255 >"$scratch/batch.out" 2>"$scratch/batch.err" || fail "the batch ended with $?"
 cmp "$scratch/batch.out" "$here/expected_batch.txt" || fail "batch output differs"
 [ ! -s "$scratch/batch.err" ] || fail "the batch wrote to standard error: $(cat "$scratch/batch.err")"
+
+# Reproducible: packaging the same build again gives the same bytes.
+sleep 1
+package_into "$scratch/again"
+cmp "$deb" "$scratch/again/$(basename "$deb")" || fail "a second packaging differs"
+
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
