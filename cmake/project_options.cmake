@@ -70,10 +70,11 @@ function(quarvel_add_test)
   # The discovered tests take one label of their own here (a list would reach them split); the
   # label of their layer comes from the folder, whose LABELS every test in it takes.
   if(T_ENVIRONMENT)
-    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                          PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${T_ENVIRONMENT}")
   else()
-    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
+    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                         PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -18,6 +19,15 @@
 #include "console/pc_charset.hpp"
 #include "console/screen_model.hpp"
 #include "terminal_emulator.hpp"
+
+namespace quarvel::console::detail {
+
+// A failure names the size as the tests' names do: columns by rows.
+inline void PrintTo(const TerminalSize& size, std::ostream* os) {
+  *os << size.columns << "x" << size.rows;
+}
+
+}  // namespace quarvel::console::detail
 
 namespace quarvel::console::testing {
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -54,6 +55,10 @@ struct KindAndSize {
   const Kind* kind;
   TerminalSize size;
 };
+
+void PrintTo(const KindAndSize& k, std::ostream* os) {
+  *os << k.kind->name << " at " << k.size.columns << "x" << k.size.rows;
+}
 
 std::vector<KindAndSize> kinds_and_sizes() {
   std::vector<KindAndSize> out;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <regex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -376,6 +377,8 @@ struct TerminalKind {
   std::vector<std::string> environment;
   bool line_mode;  // no cursor addressing: the lines go out as the plain stream writes them
 };
+
+void PrintTo(const TerminalKind& kind, std::ostream* os) { *os << kind.name; }
 
 const TerminalKind terminal_kinds[] = {
     {"linux", {"TERM=linux"}, false},

@@ -7,6 +7,8 @@ cmake=$1 build=$2 version=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "$*" >&2; exit 1; }
+# A command that fails where no check expected it says so, rather than ending the test silently.
+trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
 
 DESTDIR="$scratch/root" "$cmake" --install "$build" --prefix /usr/local --strip >"$scratch/log" 2>&1 ||
   { cat "$scratch/log" >&2; fail "cmake --install failed"; }

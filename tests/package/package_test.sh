@@ -13,6 +13,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "$*" >&2; exit 1; }
+# A command that fails where no check expected it says so, rather than ending the test silently.
+trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
 
 # The package and CPack's staging go to the scratch folder, not into the build.
 package_into() {
@@ -30,12 +32,14 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
-summary=$(field Description | head -n 1)
+# Read whole before it is cut: a head that stops reading would break the writer's pipe.
+description=$(field Description)
+summary=$(head -n 1 <<<"$description")
 [ -n "$summary" ] && [ ${#summary} -le 80 ] || fail "Description: $summary"
 # The long description: lines of one leading blank each, not the summary once more.
-long=$(field Description | tail -n +2)
+long=$(tail -n +2 <<<"$description")
 [ -n "$long" ] && ! grep -qv '^ [^ ]' <<<"$long" && [ "$(head -n 1 <<<"$long")" != " $summary" ] ||
-  fail $'Description:\n'"$(field Description)"
+  fail $'Description:\n'"$description"
 depends=$(field Depends)
 for library in libc6 libstdc++6; do
   [[ ", $depends" == *", $library "* || ", $depends," == *", $library,"* ]] ||
