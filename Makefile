@@ -48,14 +48,17 @@ test-sanitize:
 	@$(dependencies) test
 	$(call build_and_test,sanitize)
 
-# The number-text tests built for aarch64 (a 128-bit long double) and for s390x (big-endian),
-# run under qemu-user.
+# The whole program built for aarch64 (a 128-bit long double) and for s390x (big-endian), with
+# that architecture's terminfo library unpacked into the build, and its tests run under qemu-user
+# (all but the runs in a real terminal).
 test-aarch64:
 	@$(dependencies) aarch64
+	@bash scripts/cross-terminfo.sh arm64 build-aarch64/terminfo
 	$(call build_and_test,aarch64)
 
 test-s390x:
 	@$(dependencies) s390x
+	@bash scripts/cross-terminfo.sh s390x build-s390x/terminfo
 	$(call build_and_test,s390x)
 
 # libFuzzer targets, built with clang; fuzz-smoke runs each for a short while.

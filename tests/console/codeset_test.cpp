@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/detail/glyphs.hpp"
+#include "support/locales.hpp"
 
 namespace quarvel::console::detail {
 namespace {
@@ -70,6 +71,9 @@ TEST(Codeset, TheStandInsOfTheBoxDrawingBlock) {
 }
 
 TEST(Codeset, Latin1HasTheAccentedLettersAndTakesThemBack) {
+  if (!quarvel::testing::converts_into("ISO-8859-1")) {
+    GTEST_SKIP() << "no ISO-8859-1 converter on this system";
+  }
   const Codeset set = Codeset::named("ISO-8859-1");
   EXPECT_FALSE(set.utf8());
   struct Case {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <ostream>
 #include <cstdio>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/locales.hpp"
 #include "support/scratch_file.hpp"
 
 namespace quarvel::console {
@@ -72,9 +73,17 @@ TEST(Quoting, PrintableTextInQuotesAndEverythingElseEscaped) {
       {"C", "caf\xc3\xa9", "$'caf\\xC3\\xA9'"},  // ASCII only
       {"C", "12abc", "'12abc'"},
   };
+  int checked = 0;
   for (const Case& c : cases) {
+    // A locale the C library cannot load here (a cross build's under an emulator) is left out.
+    if (!quarvel::testing::loads_locale(c.locale)) continue;
     const LocaleSetting locale(c.locale);
     EXPECT_EQ(shell_quoted(c.text), c.shown) << c.locale << " " << ::testing::PrintToString(c.text);
+    ++checked;
+  }
+  if (checked < static_cast<int>(cases.size())) {
+    GTEST_SKIP() << cases.size() - static_cast<std::size_t>(checked)
+                 << " cases left out: their locale cannot be loaded here";
   }
 }
 

@@ -193,8 +193,10 @@ TEST(TerminalKinds, TheCLocaleGetsAsciiOnly) {
 
 TEST(TerminalKinds, ALatin1LocaleGetsItsOwnBytesAndTypesThem) {
   const quarvel::testing::TemporaryFolder locales;
-  if (!quarvel::testing::make_latin1_locale(locales)) {
-    GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
+  if (!quarvel::testing::converts_into("ISO-8859-1") ||
+      !quarvel::testing::make_latin1_locale(locales)) {
+    GTEST_SKIP() << "localedef cannot make a Latin-1 locale here, or the C library lacks its "
+                    "converter";
   }
   PtyPair pty;
   Environment env({{"TERM", "xterm-256color"},
