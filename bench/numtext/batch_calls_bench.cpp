@@ -69,9 +69,8 @@ struct Batch {
     Recorder texts(&by_texts);
     Recorder short_ways_recorder(&short_ways);
     for (const double x : numbers) {
-      benchmark::DoNotOptimize(detail::convert(x, tables, texts, detail::Steps::by_texts));
-      benchmark::DoNotOptimize(
-          detail::convert(x, tables, short_ways_recorder, detail::Steps::short_ways));
+      benchmark::DoNotOptimize(detail::convert_by_texts(x, tables, texts));
+      benchmark::DoNotOptimize(detail::convert(x, tables, short_ways_recorder));
     }
     for (const std::string& t : by_texts.read) {
       if (t.size() <= 2) ++short_reads;

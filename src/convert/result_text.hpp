@@ -5,7 +5,8 @@
 // number whose number text is in fixed form (at most 23 octal, 20 hexadecimal and 66 binary
 // characters), so that neither joining its digits nor handing it on touches the heap. A longer
 // text, which only the digit texts of exponent forms can make, moves into a string. The length
-// limit and its error are those of join.
+// limit and its error are those of join. The array is not filled beforehand: a copy takes only
+// the characters the text holds.
 #pragma once
 
 #include <algorithm>
@@ -17,16 +18,37 @@
 #include <string_view>
 
 #include "convert/text_ops.hpp"
+#include "errors/invariant.hpp"
 #include "errors/run_time_error.hpp"
 
 namespace quarvel::convert {
 
 class ResultText {
  public:
-  static constexpr std::size_t inline_capacity = 96;
+  static constexpr std::size_t inline_capacity = 72;
 
   ResultText() = default;
   explicit ResultText(std::string_view start) { join(start); }
+  ResultText(const ResultText& other) : size_(other.size_), spilled_(other.spilled_) {
+    std::memcpy(chars_, other.chars_, other.spilled_.empty() ? other.size_ : 0);
+  }
+  ResultText& operator=(const ResultText& other) {
+    if (this != &other) {
+      spilled_ = other.spilled_;
+      size_ = other.size_;
+      std::memcpy(chars_, other.chars_, other.spilled_.empty() ? other.size_ : 0);
+    }
+    return *this;
+  }
+
+  // Room for a text of exactly n characters written in place (n at most inline_capacity): the
+  // text becomes whatever is written there.
+  char* write_inline(std::size_t n) {
+    QUARVEL_ASSERT(n <= inline_capacity);
+    spilled_.clear();
+    size_ = n;
+    return chars_;
+  }
 
   // The text joined with piece. Inline only the join that stays in the array, which cannot reach
   // the length limit.
@@ -81,8 +103,7 @@ class ResultText {
     size_ = size;
   }
 
-  // Filled, so that a copy of the text copies no indeterminate characters.
-  char chars_[inline_capacity]{};
+  char chars_[inline_capacity];
   std::size_t size_ = 0;
   std::string spilled_;
 };

@@ -1,5 +1,7 @@
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <source_location>
 #include <string>
 
@@ -42,18 +44,27 @@ std::int64_t round_in_range(double x, std::int64_t low, std::int64_t high,
   return value;
 }
 
+// The digits of the pattern, lowest first while it is shifted, written highest first at the end
+// of out, then moved to its start.
 template <int bits_per_digit>
-std::string radix_text(std::int32_t v) {
+std::size_t write_radix_text(std::int32_t v, char (&out)[max_radix_text]) {
   constexpr char digits[] = "0123456789ABCDEF";
-  char text[11];
-  char* end = text + sizeof text;
+  char* end = out + max_radix_text;
   char* w = end;
   auto pattern = static_cast<std::uint32_t>(v);
   do {
     *--w = digits[pattern & ((1u << bits_per_digit) - 1)];
     pattern >>= bits_per_digit;
   } while (pattern != 0);
-  return std::string(w, end);
+  const auto length = static_cast<std::size_t>(end - w);
+  std::memmove(out, w, length);
+  return length;
+}
+
+template <int bits_per_digit>
+std::string radix_text(std::int32_t v) {
+  char text[max_radix_text];
+  return std::string(text, write_radix_text<bits_per_digit>(v, text));
 }
 
 }  // namespace
@@ -68,5 +79,12 @@ std::int32_t round32(double x, const std::source_location& where) {
 
 std::string octal_text(std::int32_t v) { return radix_text<3>(v); }
 std::string hexadecimal_text(std::int32_t v) { return radix_text<4>(v); }
+
+std::size_t write_octal_text(std::int32_t v, char (&out)[max_radix_text]) {
+  return write_radix_text<3>(v, out);
+}
+std::size_t write_hexadecimal_text(std::int32_t v, char (&out)[max_radix_text]) {
+  return write_radix_text<4>(v, out);
+}
 
 }  // namespace quarvel::numtext

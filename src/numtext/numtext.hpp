@@ -100,6 +100,11 @@ constexpr double integer_to_real(std::int16_t n) noexcept;
 std::string octal_text(std::int32_t v);
 std::string hexadecimal_text(std::int32_t v);
 
+// The same texts written into out without touching the heap; return their length (1 to 11).
+inline constexpr std::size_t max_radix_text = 11;
+std::size_t write_octal_text(std::int32_t v, char (&out)[max_radix_text]);
+std::size_t write_hexadecimal_text(std::int32_t v, char (&out)[max_radix_text]);
+
 // ---- The arithmetic environment ------------------------------------------------------------
 // Each operation is evaluated with a 64-bit significand and rounded once more when the result is
 // stored as a Double or a Single, as the program's arithmetic does. A result beyond the range of

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "convert/detail/digit_passes.hpp"
 #include "convert/detail/fraction_digits.hpp"
 #include "convert/detail/numtext_calls.hpp"
+#include "convert/detail/passes_without_texts.hpp"
 #include "convert/detail/text_views.hpp"
 #include "numtext/numtext.hpp"
 #include "support/sweep_size.hpp"
@@ -43,11 +45,11 @@ std::string remainder_text(std::uint64_t after_point, int places) {
   return "." + digits.substr(0, size);
 }
 
-// What the general way gives for a remainder text: the short way from the value read, and the
-// pass by texts from the same product.
+// What the general way gives for a remainder text: the pass on the value read, and the pass by
+// texts from the same product.
 struct General {
   double value = 0.0;  // of the remainder text
-  detail::ShortPass short_way;
+  std::optional<detail::KnownPass> on_value;
   std::string digit_text;        // joined by the pass by texts
   double texts_remainder = 0.0;  // the value of its remainder text
 };
@@ -57,7 +59,7 @@ General general_way(std::string_view text, int base, const DigitTables& tables) 
   General g;
   g.value = numtext::value_of_text(text);
   const double product = numtext::multiply(g.value, base);
-  g.short_way = detail::short_pass(product, base, calls);
+  g.on_value = detail::pass_on_value(product, base, calls);
   ResultText out;
   detail::NumberTextBuffer buffer;
   const std::string_view next = detail::pass_by_texts(product, base, tables, out, buffer, calls);
@@ -129,8 +131,8 @@ struct Met {
   long below_one = 0;      // taken passes of products below 1
   long leading_zeros = 0;  // taken passes from remainder texts ".0…"
   // The largest distance met between the product and its exact digits, in units of its last
-  // digit, against the bounds of 0.2792 (products from 0.1 to 0.5), 0.4467 (from 1 to 8) and
-  // 0.0896 (from 10).
+  // digit, against the proof's bounds (digit_pass_bounds: products from 0.1 to 0.5, from 1 to 8
+  // and from 10).
   double deviation_below_one = 0.0;
   double deviation_below_eight = 0.0;
   double deviation_from_ten = 0.0;
@@ -185,17 +187,20 @@ std::uint64_t check_pass(std::uint64_t after_point, int places, int base, const 
   } else {
     met.deviation_below_one = std::max(met.deviation_below_one, off * 10);
   }
-  EXPECT_TRUE(g.short_way.taken) << text << " in base " << base;
-  EXPECT_EQ(d.digit, g.short_way.digit) << text << " in base " << base;
+  if (!g.on_value) {
+    ADD_FAILURE() << text << " in base " << base << ": the value's pass declined";
+    return 0;
+  }
+  EXPECT_EQ(d.digit, g.on_value->digit) << text << " in base " << base;
   const std::string digit_text = base == 8 ? std::string(1, static_cast<char>('0' + d.digit))
                                            : tables.hex_digits[static_cast<std::size_t>(d.digit)];
   EXPECT_EQ(digit_text, g.digit_text) << text << " in base " << base;
   const double next = detail::value_of_digits(d.after_point, calls);
-  if (g.short_way.below_one) {
+  if (g.on_value->next.kind == detail::KnownRemainder::Kind::value) {
     ++met.below_one;
-    EXPECT_EQ(bits(next), bits(g.short_way.remainder)) << text << " in base " << base;
+    EXPECT_EQ(bits(next), bits(g.on_value->next.value)) << text << " in base " << base;
   } else {
-    EXPECT_EQ(d.after_point, g.short_way.after_point) << text << " in base " << base;
+    EXPECT_EQ(d.after_point, g.on_value->next.after_point) << text << " in base " << base;
   }
   EXPECT_EQ(bits(next), bits(g.texts_remainder))
       << text << " in base " << base << ": the next remainder " << d.after_point;
@@ -266,10 +271,14 @@ TEST(DigitPassesSweep, RemaindersOfEveryShapeAndThePassesAfterThem) {
     EXPECT_GT(met.tenths[f], count / 100) << "last digit " << 2 * f;
   }
   EXPECT_GT(met.leading_zeros, count / 100);
-  // Products as far from their digits as a Double's rounding can put them were met.
+  // Products as far from their digits as a Double's rounding can put them were met, and none
+  // farther than the proof's bounds.
   EXPECT_GT(met.deviation_below_one, 0.27);
   EXPECT_GT(met.deviation_below_eight, 0.43);
   EXPECT_GT(met.deviation_from_ten, 0.085);
+  EXPECT_LE(met.deviation_below_one, detail::digit_pass_bounds::below_one);
+  EXPECT_LE(met.deviation_below_eight, detail::digit_pass_bounds::from_one);
+  EXPECT_LE(met.deviation_from_ten, detail::digit_pass_bounds::from_ten);
   std::printf(
       "%d starts, %ld passes, %ld of them on the digits alone; last digits 0 to 8: %ld %ld %ld "
       "%ld %ld; the largest deviations met %.4f, %.4f and %.4f units\n",

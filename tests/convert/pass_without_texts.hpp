@@ -1,11 +1,13 @@
-// A short pass with its remainder always as a value, whatever form the conversion keeps it in:
-// what the tests hold bit for bit against reading the remainder text of the pass by texts.
+// The pass on a product's value with its remainder always as a value, whatever form the short way
+// keeps it in: what the tests hold bit for bit against reading the remainder text of the pass by
+// texts.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "convert/detail/digit_passes.hpp"
-#include "convert/detail/fraction_digits.hpp"
+#include "convert/detail/passes_without_texts.hpp"
 
 namespace quarvel::convert::testing {
 
@@ -17,10 +19,12 @@ struct PassWithoutTexts {
 
 template <class Calls>
 PassWithoutTexts pass_without_texts(double product, int base, Calls& calls) {
-  const detail::ShortPass pass = detail::short_pass(product, base, calls);
-  if (!pass.taken) return {};
-  if (pass.below_one) return {true, 0, pass.remainder};
-  return {true, pass.digit, detail::value_of_digits(pass.after_point, calls)};
+  const std::optional<detail::KnownPass> pass = detail::pass_on_value(product, base, calls);
+  if (!pass) return {};
+  if (pass->next.kind == detail::KnownRemainder::Kind::value) {
+    return {true, pass->digit, pass->next.value};
+  }
+  return {true, pass->digit, detail::value_of_digits(pass->next.after_point, calls)};
 }
 
 }  // namespace quarvel::convert::testing

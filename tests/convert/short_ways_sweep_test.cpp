@@ -1,6 +1,7 @@
-// The conversion by its short ways against the conversion by texts: every result text and length
-// the same for millions of numbers, and every error with its number and failing place; then the
-// fraction digits of fraction texts of every kind, and the binary text of every character.
+// The conversion with its short way against the general steps by texts: every result text and
+// length the same for millions of numbers, and every error with its number and failing place; then
+// the fraction digits without texts from fraction texts of every kind, and the binary text from
+// the bits of whole values of every shape.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,17 +16,16 @@
 
 #include "convert/convert.hpp"
 #include "convert/detail/conversion.hpp"
+#include "convert/detail/digit_passes.hpp"
+#include "convert/detail/passes_without_texts.hpp"
 #include "counted_calls.hpp"
 #include "errors/run_time_error.hpp"
 #include "number_shapes.hpp"
 #include "numtext/numtext.hpp"
-#include "numtext/short_texts.hpp"
 #include "support/sweep_size.hpp"
 
 namespace quarvel::convert {
 namespace {
-
-using detail::Steps;
 
 // What a step gave: its texts and lengths, or the error it raised and where.
 struct Outcome {
@@ -56,10 +56,15 @@ Outcome outcome_of(Step step) {
   return o;
 }
 
+// The conversion as the program has it (the short way where it is taken), or by the general
+// steps alone.
+enum class Way { program, general_steps };
+
 template <class Calls>
-Outcome conversion(double x, const DigitTables& tables, Calls& calls, Steps steps) {
+Outcome conversion(double x, const DigitTables& tables, Calls& calls, Way way) {
   return outcome_of([&](Outcome& o) {
-    const RadixResult r = detail::convert(x, tables, calls, steps);
+    const RadixResult r = way == Way::program ? detail::convert(x, tables, calls)
+                                              : detail::convert_by_texts(x, tables, calls);
     o.texts = {std::string(r.octal.view()), std::string(r.hexadecimal.view()),
                std::string(r.binary.view())};
     o.lengths = {r.octal_whole_length, r.hexadecimal_whole_length, r.binary_whole_length};
@@ -102,33 +107,41 @@ TEST(ShortWaysSweep, EveryResultTextAndErrorAsTheConversionByTexts) {
   long typed_numbers = 0;
   long typed_with_digit_passes = 0;
   long typed_digit_passes = 0;
+  long typed_number_texts = 0;
   for (int i = 0; i < count; ++i) {
     const bool typed = i % 2 == 0;
     const double x = typed ? typed_number(random) : shapes.next();
     if (x == 0.0) continue;
-    const Outcome by_texts = conversion(x, tables, calls, Steps::by_texts);
+    const Outcome by_texts = conversion(x, tables, calls, Way::general_steps);
     const long digit_passes_before = counted.digit_passes_taken;
-    const Outcome short_ways = conversion(x, tables, counted, Steps::short_ways);
+    const long number_texts_before = counted.number_texts;
+    const Outcome short_ways = conversion(x, tables, counted, Way::program);
     ASSERT_EQ(short_ways, by_texts) << std::hexfloat << x << " " << numtext::number_to_text(x);
     if (by_texts.error != 0) ++errors;
     if (typed) {
+      // The numbers whose whole part overflows write the number text that the 32-bit rounding
+      // refuses; the count is of the others.
+      if (by_texts.error == 0) typed_number_texts += counted.number_texts - number_texts_before;
       const long taken = counted.digit_passes_taken - digit_passes_before;
       ++typed_numbers;
       typed_digit_passes += taken;
       if (taken > 0) ++typed_with_digit_passes;
     }
   }
-  // The short ways were taken: most passes wrote no number text, most of the typed numbers'
-  // passes went on the digits alone, and some numbers overflowed.
+  // The short way was taken: a typed number that converts wrote a number text hardly ever (the
+  // carries), most
+  // of the typed numbers' passes went on the digits alone, and some numbers overflowed.
   EXPECT_GT(counted.sixteen_digits_calls + counted.digit_passes_taken, 5L * count);
   EXPECT_GT(typed_digit_passes, 5L * typed_numbers);
   EXPECT_GT(typed_with_digit_passes, typed_numbers / 2);
-  EXPECT_LT(counted.number_texts, 2L * count);
+  EXPECT_LT(typed_number_texts, typed_numbers / 20);
   EXPECT_GT(errors, count / 100);
   std::printf("%d numbers, %ld of them typed; %ld of these took %ld passes on the digits alone\n",
               count, typed_numbers, typed_with_digit_passes, typed_digit_passes);
-  std::printf("all numbers: %ld passes on the digits alone, %ld 16-digit steps\n",
-              counted.digit_passes_taken, counted.sixteen_digits_calls);
+  std::printf(
+      "all numbers: %ld passes on the digits alone, %ld 16-digit steps; %ld number texts "
+      "for the typed ones\n",
+      counted.digit_passes_taken, counted.sixteen_digits_calls, typed_number_texts);
 }
 
 // Fraction texts of every kind the whole part makes, and others it never makes: with exponent
@@ -167,70 +180,83 @@ std::string fraction_text(std::mt19937_64& random) {
   }
 }
 
+// The fraction digits without texts from what a fraction text is known as (its digits where it is
+// "." and up to 15 digits, else the value the general steps read from it first), against the
+// general steps on the text: where the short way is taken, the same digits.
 TEST(ShortWaysSweep, FractionDigitsOfEveryKindOfFractionTextAsTheStepsByTexts) {
   const DigitTables tables = make_digit_tables();
   std::mt19937_64 random(16);
   testing::CountedCalls calls;
   const int count = quarvel::testing::sweep_cases(400'000);
   int errors = 0;
+  long declined = 0;
   for (int i = 0; i < count; ++i) {
     const std::string text = fraction_text(random);
     for (const int base : {8, 16}) {
-      const auto digits = [&](Steps steps) {
-        return outcome_of([&](Outcome& o) {
-          ResultText out;
-          detail::join_fraction_digits(text, base, tables, out, calls, steps);
-          o.texts = {std::string(out.view())};
-        });
-      };
-      const Outcome by_texts = digits(Steps::by_texts);
-      ASSERT_EQ(digits(Steps::short_ways), by_texts) << "\"" << text << "\" in base " << base;
-      if (by_texts.error != 0) ++errors;
+      const Outcome by_texts = outcome_of([&](Outcome& o) {
+        ResultText out;
+        detail::join_fraction_digits(text, base, tables, out, calls);
+        o.texts = {std::string(out.view())};
+      });
+      if (by_texts.error != 0) {
+        ++errors;
+        continue;  // such a text reads with an error: the short way never starts from it
+      }
+      detail::KnownRemainder known;
+      if (const auto digits = detail::digits_of_fraction_text(text)) {
+        known = {detail::KnownRemainder::Kind::digits, *digits, 0.0};
+      } else {
+        known = {detail::KnownRemainder::Kind::value, 0, numtext::value_of_text(text)};
+      }
+      char digits[detail::fraction_passes];
+      if (!detail::write_fraction_digits_without_texts(known, base, digits, calls)) {
+        ++declined;
+        continue;
+      }
+      ASSERT_EQ(std::string(digits, sizeof digits), by_texts.texts[0])
+          << "\"" << text << "\" in base " << base;
     }
   }
   EXPECT_GT(errors, count / 100);
+  // Values of 1 and more, whole numbers and carries are most of the other kinds: declined. The
+  // short way took the passes of well over a third of the texts in either base.
+  EXPECT_LT(declined, 2L * count - 2L * count / 3);
   // A point and up to 15 digits is one kind in eight, each with 11 passes in either base.
   EXPECT_GT(calls.digit_passes_taken, 2L * count);
-  std::printf("%d fraction texts: %ld passes on the digits alone\n", count,
-              calls.digit_passes_taken);
+  std::printf("%d fraction texts: %ld passes on the digits alone, %ld declined\n", count,
+              calls.digit_passes_taken, declined);
 }
 
-// Every text of one and two bytes, every text of three characters from the octal digits, the
-// point and characters around them, and longer octal texts: the binary text or its error.
-TEST(ShortWaysSweep, BinaryTextOfEveryCharacterAsTheStepsByTexts) {
+// The binary text from the bits of the whole value and the octal fraction digits, against the
+// steps on the octal text: whole values at and around every power of two and its negative, the
+// ends of the range and 0, and random ones, each with random fraction digits.
+TEST(ShortWaysSweep, BinaryTextFromTheBitsAsTheStepsByTexts) {
   const DigitTables tables = make_digit_tables();
   detail::NumtextCalls calls;
-  const auto check = [&](std::string_view octal) {
-    const auto binary = [&](Steps steps) {
-      return outcome_of([&](Outcome& o) {
-        o.texts = {std::string(detail::binary_text(octal, tables, calls, steps).view())};
-      });
-    };
-    ASSERT_EQ(binary(Steps::short_ways), binary(Steps::by_texts))
-        << "\"" << octal << "\" (" << octal.size() << " bytes)";
-  };
-  numtext::testing::for_every_text_of_one_or_two_bytes(check);
-  if (HasFatalFailure()) return;
-  const std::string_view alphabet = "01234567.89 D+-/";
-  for (const char a : alphabet) {
-    for (const char b : alphabet) {
-      for (const char c : alphabet) {
-        check(std::string{a, b, c});
-        if (HasFatalFailure()) return;
-      }
-    }
-  }
   std::mt19937_64 random(8);
-  for (int i = 0; i < quarvel::testing::sweep_cases(100'000); ++i) {
-    std::string octal;
-    const std::size_t length = random() % 30;
-    for (std::size_t j = 0; j < length; ++j) {
-      octal.push_back(random() % 12 == 0 ? '.' : static_cast<char>('0' + random() % 8));
+  std::vector<std::int32_t> wholes = {0, 1, -1, 2147483647, -2147483647 - 1};
+  for (int b = 0; b < 32; ++b) {
+    const auto power = static_cast<std::int64_t>(1) << b;
+    for (const std::int64_t n : {power - 1, power, power + 1, -power, -power - 1, -power + 1}) {
+      if (n >= -2147483648LL && n <= 2147483647LL) wholes.push_back(static_cast<std::int32_t>(n));
     }
-    check(octal);
-    if (HasFatalFailure()) return;
   }
-  EXPECT_EQ(detail::binary_text("0.4", tables, calls).view(), "0.100");
+  for (int i = 0; i < quarvel::testing::sweep_cases(100'000); ++i) {
+    wholes.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(random())));
+  }
+  for (const std::int32_t whole : wholes) {
+    std::string fraction;
+    for (int j = 0; j < detail::fraction_passes; ++j) {
+      fraction.push_back(static_cast<char>('0' + random() % 8));
+    }
+    ResultText bits;
+    std::size_t whole_length = 0;
+    detail::write_binary_text(bits, whole_length, whole, fraction);
+    const std::string octal = numtext::octal_text(whole) + "." + fraction;
+    const ResultText steps = detail::binary_text(octal, tables, calls);
+    ASSERT_EQ(bits.view(), steps.view()) << octal;
+    ASSERT_EQ(static_cast<int>(whole_length), detail::whole_length(steps.view(), calls)) << octal;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The short ways of the conversion on cases whose results are fixed: the digit count and powers
-// they use, the pass without texts on the products at its edges, the zero remainder that ends the
-// passes, and the binary text by table, each also counted to show that the short way was taken.
+// The short way of the conversion on cases whose results are fixed: the digit count and powers it
+// uses, the pass on a product's value at its edges, the zero remainder that ends the passes, the
+// carry that declines the short way, and the binary text from the bits, each also counted to show
+// which way was taken.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -19,7 +20,7 @@
 namespace quarvel::convert {
 namespace {
 
-using detail::Steps;
+using Kind = detail::KnownRemainder::Kind;
 
 TEST(DecimalDigitCount, AtEveryPowerOfTenAndTwo) {
   std::uint64_t power = 1;
@@ -92,80 +93,101 @@ TEST(PassWithoutTexts, ProductsAtTheEdges) {
   EXPECT_EQ(calls.values_of, 0);
 }
 
-// ".5" in base 8: one pass on the digits gives 4 with the remainder "0", whose value ends the
-// passes; no text is written or read after the fraction text itself, and no product is formed.
-// In base 16 the product 8 is not one the digits tell (products from 8 to 10 are left to the
-// general way), which gives 8 and the remainder "0" as well. The fraction texts that are not a
-// point and digits are read once; the steps by texts read and write every remainder text.
+// ".5" in base 8: one pass on the digits gives 4 with the remainder "0", which ends the passes; no
+// text is written or read, and no product is formed. In base 16 the product 8 is not one the digits
+// tell (products from 8 to 10 are left to the value), which gives 8 and the remainder "0" as well.
+// A remainder known by its value 0 ends the passes at once. The steps by texts read and write
+// every remainder text.
 TEST(ZeroRemainder, EndsThePasses) {
   const DigitTables tables = make_digit_tables();
   struct Case {
     std::string fraction_text;
+    detail::KnownRemainder known;  // the same text as the short way knows it
     int base;
     std::string digits;
-    long multiplies;  // the short ways: the passes that took the general way
-    long values_of;
+    long multiplies;  // the short way: the passes that took the value
     long digit_passes_taken;
   };
   const std::vector<Case> cases = {
-      {".5", 8, "40000000000", 0, 0, 1},
-      {".5", 16, "80000000000", 1, 0, 0},
-      {"0", 8, "00000000000", 0, 1, 0},
-      {" 0", 16, "00000000000", 0, 1, 0},
-      {".9375", 16, "F0000000000", 0, 0, 1},
+      {".5", {Kind::digits, 500000000000000, 0.0}, 8, "40000000000", 0, 1},
+      {".5", {Kind::digits, 500000000000000, 0.0}, 16, "80000000000", 1, 0},
+      {"0", {Kind::digits, 0, 0.0}, 8, "00000000000", 0, 0},
+      {" 0", {Kind::value, 0, 0.0}, 16, "00000000000", 0, 0},
+      {".9375", {Kind::digits, 937500000000000, 0.0}, 16, "F0000000000", 0, 1},
       // Four products below 1, the fifth (10.48576) from a value, then six on the digits.
-      {".00001", 16, "0000A7C5AC4", 5, 0, 6},
-      {"-0", 8, "00000000000", 0, 1, 0},
-      {"-1D-400", 16, "00000000000", 0, 1, 0},  // -0
+      {".00001", {Kind::digits, 10000000000, 0.0}, 16, "0000A7C5AC4", 5, 6},
+      {"-0", {Kind::value, 0, 0.0}, 8, "00000000000", 0, 0},
+      {"-1D-400", {Kind::value, 0, -0.0}, 16, "00000000000", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fraction_text + " in base " + std::to_string(c.base));
-    for (const Steps steps : {Steps::short_ways, Steps::by_texts}) {
-      testing::CountedCalls calls;
-      ResultText out;
-      detail::join_fraction_digits(c.fraction_text, c.base, tables, out, calls, steps);
-      EXPECT_EQ(out.view(), c.digits);
-      if (steps == Steps::short_ways) {
-        EXPECT_EQ(calls.multiplies, c.multiplies);
-        EXPECT_EQ(calls.values_of, c.values_of);
-        EXPECT_EQ(calls.digit_passes_taken, c.digit_passes_taken);
-        EXPECT_EQ(calls.number_texts, 0);
-      } else {
-        EXPECT_EQ(calls.multiplies, 11);
-        EXPECT_EQ(calls.number_texts, 11);
-        EXPECT_EQ(calls.digit_passes, 0);
-      }
-    }
+    testing::CountedCalls short_way;
+    char digits[detail::fraction_passes];
+    ASSERT_TRUE(detail::write_fraction_digits_without_texts(c.known, c.base, digits, short_way));
+    EXPECT_EQ(std::string(digits, sizeof digits), c.digits);
+    EXPECT_EQ(short_way.multiplies, c.multiplies);
+    EXPECT_EQ(short_way.values_of, 0);
+    EXPECT_EQ(short_way.digit_passes_taken, c.digit_passes_taken);
+    EXPECT_EQ(short_way.number_texts, 0);
+    testing::CountedCalls by_texts;
+    ResultText out;
+    detail::join_fraction_digits(c.fraction_text, c.base, tables, out, by_texts);
+    EXPECT_EQ(out.view(), c.digits);
+    EXPECT_EQ(by_texts.multiplies, 11);
+    EXPECT_EQ(by_texts.number_texts, 11);
+    EXPECT_EQ(by_texts.digit_passes, 0);
   }
 }
 
-// The carry leaves one pass to the texts; the passes after it take the short ways again: the
-// remainder text of what lies beyond F is " .9999999999999982", whose value times 16 has the text
-// 15.99999999999997: F, with the remainder ".99999999999997" kept as its digits, and from there on
-// every product lies in [10, 16) with no tenths beyond its 14 places: the digits alone.
-TEST(PassWithoutTexts, ACarryTakesOnePassByTexts) {
+// A product just below the base whose number text rounds up to the base (the first hexadecimal
+// product of .9999999999999999 is 15.999999999999998, written 16) is one only its text can tell:
+// the short way declines, and the number takes the general steps, which give the highest digit and
+// go on with what lies beyond it.
+TEST(PassWithoutTexts, ACarryDeclinesTheShortWay) {
   const DigitTables tables = make_digit_tables();
   testing::CountedCalls calls;
+  const detail::KnownRemainder known{Kind::value, 0, numtext::value_of_text(".9999999999999999")};
+  char digits[detail::fraction_passes];
+  EXPECT_FALSE(detail::write_fraction_digits_without_texts(known, 16, digits, calls));
+  EXPECT_EQ(calls.sixteen_digits_calls, 1);
   ResultText out;
   detail::join_fraction_digits(".9999999999999999", 16, tables, out, calls);
   EXPECT_EQ(out.view(), "FFFFFFFFFFF");
-  EXPECT_EQ(calls.number_texts, 2);  // the product's "16" and the text of what lies beyond F
-  EXPECT_EQ(calls.sixteen_digits_calls, 2);
-  EXPECT_EQ(calls.digit_passes_taken, 9);
+  const RadixResult r = convert_number(0.9999999999999999, tables);
+  EXPECT_EQ(r.hexadecimal.view(), "0.FFFFFFFFFFF");
 }
 
-TEST(BinaryText, DigitsAndPointTakeTheTableWithoutACall) {
+// The binary text from the bits of the whole value and the octal fraction digits, as the steps
+// make it from the octal text: three digits a character, at most two leading zeros dropped.
+TEST(BinaryText, FromTheBitsAsTheStepsFromTheOctalText) {
   const DigitTables tables = make_digit_tables();
+  struct Case {
+    std::int32_t whole;
+    std::string octal_fraction;
+    std::string binary;
+  };
+  const std::vector<Case> cases = {
+      {0, "06314631463", "0.000110011001100110011001100110011"},
+      {-1, "0", std::string(32, '1') + ".000"},
+      {1, "4", "1.100"},
+      {2147483647, "7", std::string(31, '1') + ".111"},
+      {-2147483648, "", "1" + std::string(31, '0') + "."},
+  };
   testing::CountedCalls calls;
-  EXPECT_EQ(detail::binary_text("0.06314631463", tables, calls).view(),
-            "0.000110011001100110011001100110011");
-  EXPECT_EQ(detail::binary_text("37777777777.0", tables, calls).view(),
-            std::string(32, '1') + ".000");
-  EXPECT_EQ(calls.values_of, 0);
-  // A text with any other character takes the steps, which read the value of every character
-  // but the point: 0 for the letter D and the sign.
+  for (const Case& c : cases) {
+    ResultText bits;
+    std::size_t whole_length = 0;
+    detail::write_binary_text(bits, whole_length, c.whole, c.octal_fraction);
+    EXPECT_EQ(bits.view(), c.binary) << c.whole;
+    EXPECT_EQ(whole_length, bits.view().find('.')) << c.whole;
+    const std::string octal = numtext::octal_text(c.whole) + "." + c.octal_fraction;
+    EXPECT_EQ(detail::binary_text(octal, tables, calls).view(), c.binary) << octal;
+  }
+  // The steps on any text read the value of every character but the point: 0 for the letter D and
+  // the sign.
+  const long before = calls.values_of;
   EXPECT_EQ(detail::binary_text("1.6D+1", tables, calls).view(), "1.110000000001");
-  EXPECT_EQ(calls.values_of, 5);
+  EXPECT_EQ(calls.values_of - before, 5);
 }
 
 }  // namespace

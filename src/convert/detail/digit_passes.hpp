@@ -51,7 +51,8 @@
 //   the base that remainders of 16 digits can meet. The next remainder text holds the 14 digits
 //   after the point, which are D mod 10^14 tens of units of 10^-15.
 //
-// None of this reads or writes a text, and none of it can raise.
+// None of this reads or writes a text, and none of it can raise. The bounds above are named below,
+// each from what it is made of, and checked against the bias where the proof relies on them.
 #pragma once
 
 #include <array>
@@ -84,6 +85,34 @@ constexpr std::int32_t decimal_digit_count(std::uint64_t n) noexcept {
   const auto t = static_cast<std::int32_t>((std::bit_width(n) * 1233) >> 12);
   return t + 1 - static_cast<std::int32_t>(n < powers_of_ten[static_cast<std::size_t>(t)]);
 }
+
+// The proof's figures. Units are those of the last digit of the product's number text.
+namespace digit_pass_bounds {
+
+// The 16-digit step's bias: 922 × 2^-64 in units of the 16th digit (10^-16 of a value scaled into
+// [0.1, 1)), 0.49982.
+inline constexpr double bias = static_cast<double>(numtext::detail::rounding_bias) * 1e16 / 0x1p64;
+// Four products rounded to 64 bits, relatively: (1 + 2^-64)^4 − 1, at most 2.17E-19.
+inline constexpr double chain = 4 * 0x1p-64 + 6 * 0x1p-128;
+static_assert(chain < 2.17e-19);
+
+// Products strictly between 0.1 and 0.5 (units of 10^-16): half a unit of the binade [1/4, 1/2),
+// the chain on a value below 0.5, and the rounded factor 10^-1 of the 16-digit step.
+inline constexpr double below_one = 0x1p-55 * 1e16 + chain * 0.5 * 1e16 + 0.0005;
+// Products in [1, 8) (units of 10^-15): half a unit of the binade of r times the base, 2^-51;
+// the chain on a product below 8, and the scaling of the 16-digit step.
+inline constexpr double from_one = 0x1p-51 * 1e15 + chain * 8 * 1e15 + 0.0009;
+// Products in [10, 16) (units of 10^-14): half a unit of the binade [5/8, 1) times 16, 2^-50;
+// the chain and the scaling.
+inline constexpr double from_ten = 0x1p-50 * 1e14 + 0.0004 + 0.0004;
+
+// What the proof needs of them: the digits of B stay the last ones, and the tenths f of a product
+// from 10 round down up to 4 and up from 6.
+static_assert(bias + below_one < 1.0 && bias - below_one > 0.0);
+static_assert(bias + from_one < 1.0 && bias - from_one > 0.0);
+static_assert(0.4 + bias + from_ten < 1.0 && 0.6 + bias - from_ten > 1.0);
+
+}  // namespace digit_pass_bounds
 
 // The digits after the point of a remainder text held as a whole number: the text reads as
 // after_point × 10^-15.

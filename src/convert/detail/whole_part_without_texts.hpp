@@ -27,7 +27,7 @@
 #include <optional>
 
 #include "convert/detail/digit_passes.hpp"
-#include "convert/detail/fraction_digits.hpp"
+#include "convert/detail/passes_without_texts.hpp"
 #include "errors/invariant.hpp"
 #include "numtext/numtext.hpp"
 

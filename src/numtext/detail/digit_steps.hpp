@@ -47,6 +47,11 @@ constexpr std::array<std::uint64_t, 19> make_fill_to_eighteen() {
 }
 inline constexpr std::array<std::uint64_t, 19> fill_to_eighteen = make_fill_to_eighteen();
 
+// The bias of the 16-digit step, in units of 2^-64: 922 × 2^-64 is about 4.998 × 10^-17, just
+// under half a unit in the 16th place after the point. The fraction passes on digits rely on it
+// (convert/detail/digit_passes.hpp, where its bounds are checked).
+inline constexpr std::uint64_t rounding_bias = 922;
+
 }  // namespace detail
 
 inline SixteenDigits sixteen_digits(double x) {
@@ -58,7 +63,7 @@ inline SixteenDigits sixteen_digits(double x) {
   // Scale into [0.1, 1).
   detail::Extended v = detail::scale_by_power_of_ten(a, -e);
   // A value at or above 1 − 922·2^-64 would give 17 digits: take one more power of ten.
-  constexpr std::uint64_t bias = 922;
+  constexpr std::uint64_t bias = detail::rounding_bias;
   if (v.exponent >= 0 || (v.exponent == -1 && v.significand >= ~std::uint64_t{0} - bias + 1)) {
     ++e;
     v = detail::times_factor(v, detail::negative_index(detail::ones_index(1)));

@@ -1,0 +1,111 @@
+// The fraction passes of the short way: each pass gives the digit and what the next remainder
+// text is known as, without writing or reading a text. A remainder text is known as its digits
+// after the point, while it is "." and at most 15 digits (or "0"), or as its value otherwise.
+//
+// A remainder known as digits takes the pass on the digits alone where digit_passes.hpp shows
+// that whole-number arithmetic gives the digits of the product's number text; else it takes the
+// pass on its value, below.
+//
+// The pass on a value. The value of the remainder text is what the reader's core makes of its
+// digits (value_of_digits, value_of_sixteen_digits), bit for bit the value the general steps read.
+// The product is that value times the base, through the same arithmetic. Its number text is made
+// of its 16 digits (numtext's sixteen_digits), so the pass takes those and splits them at the
+// place of the point:
+//   - a product below 1 gives the digit 0, and its whole number text is the remainder text, whose
+//     16 digits are all significant ones (" .5", " 1.2D-17"): its value is the core's on them;
+//   - a product from 1 to below the base has one digit before the point, or two from 10 on: the
+//     digit is those digits, and the remainder text the point and the digits after it (".25" for
+//     10.25, "0" when they are all zero), kept as digits.
+// Left to the general steps: a product that is not below the base or is negative (only fraction
+// texts of 1 or more, from exponent forms, give those), and a digit that the rounding carried to
+// the base itself (15.999999999999998 is written 16). None of the products taken can make the
+// reader raise, so the short way raises nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "convert/detail/digit_passes.hpp"
+#include "convert/detail/fraction_digits.hpp"
+#include "errors/invariant.hpp"
+#include "numtext/numtext.hpp"
+
+namespace quarvel::convert::detail {
+
+// What the short ways know of a remainder text without reading it.
+struct KnownRemainder {
+  enum class Kind { digits, value };
+  Kind kind = Kind::digits;
+  std::uint64_t after_point = 0;  // digits: in units of 10^-15, as digit_passes.hpp holds them
+  double value = 0.0;             // value: the value the text reads back as
+};
+
+struct KnownPass {
+  std::int32_t digit = 0;
+  KnownRemainder next;
+};
+
+// The pass on the value of the remainder text, from its product on; nothing where only the
+// product's text can tell (see above).
+template <class Calls>
+std::optional<KnownPass> pass_on_value(double product, int base, Calls& calls) {
+  if (!(product >= 0.0 && product < static_cast<double>(base))) return std::nullopt;
+  const numtext::SixteenDigits rounded = calls.sixteen_digits(product);
+  if (product < 1.0) {
+    return KnownPass{0, {KnownRemainder::Kind::value, 0, value_of_sixteen_digits(rounded, calls)}};
+  }
+  // The product's text is in fixed form with one digit before its point, or two from 10 on;
+  // each division by a constant is a multiplication.
+  QUARVEL_ASSERT(rounded.point == 1 || rounded.point == 2);
+  const bool two_digits = rounded.point == 2;
+  const std::uint64_t unit = two_digits ? powers_of_ten[14] : powers_of_ten[15];
+  const std::uint64_t whole =
+      two_digits ? rounded.digits / powers_of_ten[14] : rounded.digits / powers_of_ten[15];
+  if (whole >= static_cast<std::uint64_t>(base)) return std::nullopt;
+  // Fourteen digits after the point are as many tens of units of 10^-15.
+  const std::uint64_t after_point = (rounded.digits - whole * unit) * (two_digits ? 10 : 1);
+  return KnownPass{static_cast<std::int32_t>(whole),
+                   {KnownRemainder::Kind::digits, after_point, 0.0}};
+}
+
+// One pass of the short way: on the digits where it can, else on the value.
+template <class Calls>
+std::optional<KnownPass> pass_without_texts(const KnownRemainder& remainder, int base,
+                                            Calls& calls) {
+  double value = remainder.value;
+  if (remainder.kind == KnownRemainder::Kind::digits) {
+    const DigitPass on_digits = calls.digit_pass(remainder.after_point, base);
+    if (on_digits.taken) {
+      return KnownPass{on_digits.digit, {KnownRemainder::Kind::digits, on_digits.after_point, 0.0}};
+    }
+    value = value_of_digits(remainder.after_point, calls);
+  }
+  return pass_on_value(calls.multiply(value, base), base, calls);
+}
+
+// The eleven fraction digits in base 8 or 16 from what is known of the fraction text, written as
+// characters to out; false where a pass meets a product that only its text can tell.
+//
+// A remainder of zero (the text "0", " 0" or a point and zeros) reads as +0, whose product is +0,
+// whose text " 0" gives the digit "0" and the same remainder: every pass left gives "0".
+template <class Calls>
+bool write_fraction_digits_without_texts(KnownRemainder remainder, int base, char* out,
+                                         Calls& calls) {
+  constexpr char digits[] = "0123456789ABCDEF";
+  for (int pass = 0; pass < fraction_passes; ++pass) {
+    const bool zero = remainder.kind == KnownRemainder::Kind::digits ? remainder.after_point == 0
+                                                                     : remainder.value == 0.0;
+    if (zero) {
+      for (; pass < fraction_passes; ++pass) out[pass] = '0';
+      return true;
+    }
+    const std::optional<KnownPass> next = pass_without_texts(remainder, base, calls);
+    if (!next) return false;
+    out[pass] = digits[next->digit];
+    remainder = next->next;
+  }
+  return true;
+}
+
+}  // namespace quarvel::convert::detail
