@@ -1,4 +1,4 @@
-// The result texts are joined in a builder that keeps short texts in an array of its own and
+// A result text keeps short texts in an array of its own and
 // moves longer ones into a string: on both sides of that move it must give what join and the
 // right part give, up to the longest text and its error, and copies and moves must keep it.
 #include <gtest/gtest.h>
