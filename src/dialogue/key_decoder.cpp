@@ -228,99 +228,113 @@ DecodedKeys KeyDecoder::feed(std::uint8_t byte) noexcept {
     case State::ground:
       start_ground(byte, out);
       break;
-
     case State::escape:
-      if (byte == '[') {
-        state_ = State::csi;
-      } else if (byte == 'O') {
-        state_ = State::ss3;
-      } else if (byte == escape) {
-        // Esc Esc: rxvt's Alt with a sequence, or Alt-Esc.
-        if (alt_) emit(Key::alt_other, out);
-        alt_ = true;
-      } else if (byte >= 0x80) {
-        // Alt with a character beyond ASCII: its remaining bytes are swallowed.
-        reset();
-        start_ground(byte, out);
-        if (state_ == State::utf8) {
-          alt_ = true;
-        } else {
-          out.count = 0;
-          emit(Key::alt_other, out);
-        }
-      } else {
-        // Alt-Backspace is one key whichever byte the terminal sends for Backspace.
-        const bool backspace = byte == erase_ || byte == control::backspace;
-        emit(alt_ ? Key::alt_other : alt_key(backspace ? control::rubout : byte), out);
-        reset();
-      }
+      feed_escape(byte, out);
       break;
-
     case State::csi:
-      if (take_parameter_byte(byte)) break;
-      if (byte == '[' && bare_sequence()) {
-        state_ = State::csi_linux;
-      } else if (byte >= 0x3A && byte <= 0x3F) {
-        csi_private_ = true;
-      } else if (byte == '$' || (byte >= 0x40 && byte <= 0x7E)) {
-        finish_csi(byte, out);
-      } else if (byte >= 0x20 && byte <= 0x2F) {
-        csi_intermediate_ = true;
-      } else {
-        // A control character or a byte beyond ASCII breaks the sequence off: the sequence is
-        // dropped and the byte counts on its own.
-        reset();
-        start_ground(byte, out);
-      }
+      feed_csi(byte, out);
       break;
-
     case State::csi_linux:
-      if (byte >= 'A' && byte <= 'E') {
-        emit(modified_function_key(byte - 'A' + 1, alt_ ? alt_bit : 0), out);
-        reset();
-      } else if (byte >= 0x20 && byte <= 0x7E) {
-        reset();
-      } else {
-        reset();
-        start_ground(byte, out);
-      }
+      feed_csi_linux(byte, out);
       break;
-
     case State::ss3:
-      if (take_parameter_byte(byte)) break;
-      if (byte >= 0x20 && byte <= 0x7E) {
-        finish_ss3(byte, out);
-      } else {
-        reset();
-        start_ground(byte, out);
-      }
+      feed_ss3(byte, out);
       break;
-
-    case State::utf8: {
-      const std::uint8_t low = first_continuation_ ? second_low_ : 0x80;
-      const std::uint8_t high = first_continuation_ ? second_high_ : 0xBF;
-      if (byte < low || byte > high) {
-        const bool was_alt = alt_;
-        reset();
-        emit(was_alt ? Key::alt_other : Key::refused_character, out);
-        start_ground(byte, out);
-        break;
-      }
-      first_continuation_ = false;
-      code_point_ = (code_point_ << 6) | (byte & 0x3Fu);
-      if (--continuation_left_ > 0) break;
-      const bool was_alt = alt_;
-      const char32_t code_point = code_point_;
-      reset();
-      if (was_alt) {
-        emit(Key::alt_other, out);
-        break;
-      }
-      emit_typed(console::pc_code_of(code_point).value_or(0), out);
+    case State::utf8:
+      feed_utf8(byte, out);
       break;
-    }
   }
   return out;
+}
+
+void KeyDecoder::feed_escape(std::uint8_t byte, DecodedKeys& out) noexcept {
+  if (byte == '[') {
+    state_ = State::csi;
+  } else if (byte == 'O') {
+    state_ = State::ss3;
+  } else if (byte == escape) {
+    // Esc Esc: rxvt's Alt with a sequence, or Alt-Esc.
+    if (alt_) emit(Key::alt_other, out);
+    alt_ = true;
+  } else if (byte >= 0x80) {
+    // Alt with a character beyond ASCII: its remaining bytes are swallowed.
+    reset();
+    start_ground(byte, out);
+    if (state_ == State::utf8) {
+      alt_ = true;
+    } else {
+      out.count = 0;
+      emit(Key::alt_other, out);
+    }
+  } else {
+    // Alt-Backspace is one key whichever byte the terminal sends for Backspace.
+    const bool backspace = byte == erase_ || byte == control::backspace;
+    emit(alt_ ? Key::alt_other : alt_key(backspace ? control::rubout : byte), out);
+    reset();
+  }
+}
+
+void KeyDecoder::feed_csi(std::uint8_t byte, DecodedKeys& out) noexcept {
+  if (take_parameter_byte(byte)) return;
+  if (byte == '[' && bare_sequence()) {
+    state_ = State::csi_linux;
+  } else if (byte >= 0x3A && byte <= 0x3F) {
+    csi_private_ = true;
+  } else if (byte == '$' || (byte >= 0x40 && byte <= 0x7E)) {
+    finish_csi(byte, out);
+  } else if (byte >= 0x20 && byte <= 0x2F) {
+    csi_intermediate_ = true;
+  } else {
+    // A control character or a byte beyond ASCII breaks the sequence off: the sequence is
+    // dropped and the byte counts on its own.
+    reset();
+    start_ground(byte, out);
+  }
+}
+
+void KeyDecoder::feed_csi_linux(std::uint8_t byte, DecodedKeys& out) noexcept {
+  if (byte >= 'A' && byte <= 'E') {
+    emit(modified_function_key(byte - 'A' + 1, alt_ ? alt_bit : 0), out);
+    reset();
+  } else if (byte >= 0x20 && byte <= 0x7E) {
+    reset();
+  } else {
+    reset();
+    start_ground(byte, out);
+  }
+}
+
+void KeyDecoder::feed_ss3(std::uint8_t byte, DecodedKeys& out) noexcept {
+  if (take_parameter_byte(byte)) return;
+  if (byte >= 0x20 && byte <= 0x7E) {
+    finish_ss3(byte, out);
+  } else {
+    reset();
+    start_ground(byte, out);
+  }
+}
+
+void KeyDecoder::feed_utf8(std::uint8_t byte, DecodedKeys& out) noexcept {
+  const std::uint8_t low = first_continuation_ ? second_low_ : 0x80;
+  const std::uint8_t high = first_continuation_ ? second_high_ : 0xBF;
+  if (byte < low || byte > high) {
+    const bool was_alt = alt_;
+    reset();
+    emit(was_alt ? Key::alt_other : Key::refused_character, out);
+    start_ground(byte, out);
+    return;
+  }
+  first_continuation_ = false;
+  code_point_ = (code_point_ << 6) | (byte & 0x3Fu);
+  if (--continuation_left_ > 0) return;
+  const bool was_alt = alt_;
+  const char32_t code_point = code_point_;
+  reset();
+  if (was_alt) {
+    emit(Key::alt_other, out);
+    return;
+  }
+  emit_typed(console::pc_code_of(code_point).value_or(0), out);
 }
 
 void KeyDecoder::start_ground(std::uint8_t byte, DecodedKeys& out) noexcept {

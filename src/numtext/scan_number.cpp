@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <source_location>
 #include <string_view>
 
@@ -60,101 +61,133 @@ struct DecimalSyntax {
   bool whole;        // at least one digit, no point, no exponent letter
 };
 
-// Reads sign, mantissa and exponent from text[i, end), skipping inner blanks wherever a
-// character is read. Kept to local variables: this loop is most of the reader's time.
-DecimalSyntax read_decimal(const char* text, std::size_t i, std::size_t end,
-                           DecimalNumber& number) {
-  auto skip_blanks = [&] {
+// The characters of a decimal number in text[i, end), read from i on; every reading skips the
+// inner blanks where a character is read. Kept to plain members: this is most of the reader's
+// time.
+struct DecimalReader {
+  const char* text;
+  std::size_t i;
+  std::size_t end;
+
+  void skip_blanks() {
     while (i < end && is_inner_blank(text[i])) ++i;
-  };
-  skip_blanks();
-  bool negative = false;
-  if (i < end) {
-    // Without a branch on the sign, which is as good as random.
-    const char c = text[i];
-    negative = c == '-';
-    i += static_cast<std::size_t>(negative || c == '+');
   }
-  std::uint64_t leading = 0;
-  std::int32_t count = 0;
-  std::int32_t q = 0;
-  bool point = false;
-  bool any_digit = false;
-  bool started = false;  // a significant digit has been seen
-  std::int32_t zeros_after_point = 0;
-  while (i < end) {
+
+  // An optional "+" or "-": true for "-". Without a branch on the sign, which is as good as
+  // random.
+  bool read_sign() {
+    if (i >= end) return false;
     const char c = text[i];
-    if (is_digit(c)) {
-      any_digit = true;
-      if (!started) {
-        if (c == '0') {
+    const bool negative = c == '-';
+    i += static_cast<std::size_t>(negative || c == '+');
+    return negative;
+  }
+
+  // Digits after the first significant one, into number: eight and four at a time where they
+  // come so, one by one otherwise. Digits after the 18th are dropped, not rounded; the count of
+  // all of them is returned, for the place of the point.
+  std::size_t read_digit_run(DecimalNumber& number) {
+    const std::size_t run = i;
+    std::uint64_t leading = number.leading;
+    std::int32_t count = number.count;
+    while (count <= 10 && end - i >= 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, text + i, 8);
+      if (!eight_digits(eight)) break;
+      leading = leading * 100000000u + value_of_eight_digits(eight);
+      count += 8;
+      i += 8;
+    }
+    if (count <= 14 && end - i >= 4) {
+      std::uint32_t four;
+      std::memcpy(&four, text + i, 4);
+      if (four_digits(four)) {
+        leading = leading * 10000u + value_of_four_digits(four);
+        count += 4;
+        i += 4;
+      }
+    }
+    while (i < end && is_digit(text[i])) {
+      if (count < 18) {
+        leading = leading * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        ++count;
+      }
+      ++i;
+    }
+    number.leading = leading;
+    number.count = count;
+    return i - run;
+  }
+
+  // The mantissa: digits and at most one point (a second one ends it), into number's leading
+  // digits, their count and the place of the point q (number.point). Whether it had a digit, and
+  // whether a point.
+  struct Mantissa {
+    bool any_digit = false;
+    bool point = false;
+  };
+  Mantissa read_mantissa(DecimalNumber& number) {
+    Mantissa m;
+    bool started = false;  // a significant digit has been seen
+    std::int32_t zeros_after_point = 0;
+    std::int32_t q = 0;
+    while (i < end) {
+      const char c = text[i];
+      if (is_digit(c)) {
+        m.any_digit = true;
+        if (!started && c == '0') {
           ++i;
-          if (point) ++zeros_after_point;
+          if (m.point) ++zeros_after_point;
           continue;
         }
-        started = true;
-        q = point ? -zeros_after_point : 0;
-      }
-      // A run of digits. Digits after the 18th are dropped, not rounded; they still count in q.
-      const std::size_t run = i;
-      while (count <= 10 && end - i >= 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, text + i, 8);
-        if (!eight_digits(eight)) break;
-        leading = leading * 100000000u + value_of_eight_digits(eight);
-        count += 8;
-        i += 8;
-      }
-      if (count <= 14 && end - i >= 4) {
-        std::uint32_t four;
-        std::memcpy(&four, text + i, 4);
-        if (four_digits(four)) {
-          leading = leading * 10000u + value_of_four_digits(four);
-          count += 4;
-          i += 4;
+        if (!started) {
+          started = true;
+          q = m.point ? -zeros_after_point : 0;
         }
-      }
-      while (i < end && is_digit(text[i])) {
-        if (count < 18) {
-          leading = leading * 10 + static_cast<std::uint64_t>(text[i] - '0');
-          ++count;
-        }
+        const std::size_t digits = read_digit_run(number);
+        if (!m.point) q += static_cast<std::int32_t>(digits);
+      } else if (c == '.' && !m.point) {
         ++i;
+        m.point = true;
+      } else if (is_inner_blank(c)) {
+        ++i;
+      } else {
+        break;
       }
-      if (!point) q += static_cast<std::int32_t>(i - run);
-    } else if (c == '.' && !point) {
-      ++i;
-      point = true;
-    } else if (is_inner_blank(c)) {
-      ++i;
-    } else {
-      break;
     }
+    number.point = q;
+    return m;
   }
-  std::int32_t x = 0;
-  bool exponent_letter = false;
-  if (i < end && (upper(text[i]) == 'E' || upper(text[i]) == 'D')) {
+
+  // The exponent after "E" or "D" (either case): an optional sign and digits, the value stopping
+  // at 32767; 0 for a letter without digits. Nothing is read when no letter comes: then nothing.
+  std::optional<std::int32_t> read_exponent() {
+    if (i >= end || (upper(text[i]) != 'E' && upper(text[i]) != 'D')) return std::nullopt;
     ++i;
-    exponent_letter = true;
     skip_blanks();
-    bool negative_exponent = false;
-    if (i < end) {
-      const char c = text[i];
-      negative_exponent = c == '-';
-      i += static_cast<std::size_t>(negative_exponent || c == '+');
-    }
+    const bool negative = read_sign();
+    std::int32_t x = 0;
     for (skip_blanks(); i < end && is_digit(text[i]); skip_blanks()) {
       x = std::min(x * 10 + (text[i++] - '0'), 32767);
     }
-    x = negative_exponent ? -x : x;
+    return negative ? -x : x;
   }
-  skip_blanks();
-  // q and x are both far inside the int32 range: x is limited to ±32767, q to the characters read.
-  number.leading = leading;
-  number.count = count;
-  number.point = q + x;
-  number.negative = negative;
-  return {i, any_digit && !point && !exponent_letter};
+};
+
+// Reads sign, mantissa and exponent from text[i, end).
+DecimalSyntax read_decimal(const char* text, std::size_t i, std::size_t end,
+                           DecimalNumber& number) {
+  DecimalReader reader{text, i, end};
+  reader.skip_blanks();
+  number = DecimalNumber{};
+  number.negative = reader.read_sign();
+  const DecimalReader::Mantissa mantissa = reader.read_mantissa(number);
+  const std::optional<std::int32_t> exponent = reader.read_exponent();
+  reader.skip_blanks();
+  // q and the exponent are both far inside the int32 range: the exponent is limited to ±32767,
+  // q to the characters read.
+  number.point += exponent.value_or(0);
+  return {reader.i, mantissa.any_digit && !mantissa.point && !exponent};
 }
 
 int radix_digit(char c, int radix) {
@@ -232,13 +265,23 @@ ScanResult scan_number(std::string_view text, std::size_t start,
   return {value, next};
 }
 
-double value_of_text(std::string_view text, const std::source_location& where) {
-  // Digit texts of one or two characters are most of the reads a conversion makes (its digits
-  // and the characters of its octal text); their value is the small whole number they spell.
+namespace {
+
+// Digit texts of one or two characters are most of the reads the general steps of the conversion
+// make (its digits and the characters of its octal text); their value is the small whole number
+// they spell, as reading them gives it.
+std::optional<double> try_value_of_short_digits(std::string_view text) noexcept {
   if (text.size() == 1 && is_digit(text[0])) return static_cast<double>(text[0] - '0');
   if (text.size() == 2 && is_digit(text[0]) && is_digit(text[1])) {
     return static_cast<double>((text[0] - '0') * 10 + (text[1] - '0'));
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+double value_of_text(std::string_view text, const std::source_location& where) {
+  if (const std::optional<double> v = try_value_of_short_digits(text)) return *v;
   return scan_number(text, 0, where).value;
 }
 

@@ -116,6 +116,37 @@ void LineRenderer::go_back_to(const std::string& window, int column, std::string
   write_cells(window, 0, column, out);
 }
 
+int LineRenderer::window_left(int cursor) const noexcept {
+  // The window starts at the line's start whenever the cursor is in sight from there; when the
+  // cursor leaves it, it moves to have the cursor in its middle, so that typing goes on for half
+  // a window before it moves again (each move writes the whole window).
+  if (cursor <= width_ - 1) return 0;
+  if (cursor < left_ || cursor > left_ + width_ - 1) return std::max(0, cursor - width_ / 2);
+  return left_;
+}
+
+void LineRenderer::write_whole_line(const std::string& text, std::string& out) {
+  carriage_return(out);
+  for (const char c : text) out += codeset_.bytes(static_cast<std::uint8_t>(c));
+  for (std::size_t i = text.size(); i < shown_.size(); ++i) out.push_back(' ');
+  written_ = true;
+}
+
+void LineRenderer::write_changes(const std::string& window, int span, std::string& out) {
+  int first = -1;
+  int end = -1;
+  for (int j = 0; j < span; ++j) {
+    const char now =
+        j < static_cast<int>(shown_.size()) ? shown_[static_cast<std::size_t>(j)] : ' ';
+    if (window[static_cast<std::size_t>(j)] == now) continue;
+    if (first < 0) first = j;
+    end = j + 1;
+  }
+  if (first < 0) return;
+  if (first < column_) go_back_to(window, first, out);
+  write_cells(window, column_, end, out);
+}
+
 void LineRenderer::write_line_from(const ScreenModel& model, int top, bool with_cursor,
                                    std::string& out) {
   const std::string text = line_text(model, top);
@@ -124,26 +155,13 @@ void LineRenderer::write_line_from(const ScreenModel& model, int top, bool with_
   if (with_cursor) {
     cursor = (model.cursor_row() - top) * screen_columns + model.cursor_column() - 1;
     length = std::max(length, cursor);
-  }
-  int left = left_;
-  if (with_cursor) {
-    // The window starts at the line's start whenever the cursor is in sight from there; when
-    // the cursor leaves it, it moves to have the cursor in its middle, so that typing goes on
-    // for half a window before it moves again (each move writes the whole window).
-    if (cursor <= width_ - 1) {
-      left = 0;
-    } else if (cursor < left || cursor > left + width_ - 1) {
-      left = std::max(0, cursor - width_ / 2);
-    }
   } else if (left_ > 0 || length > width_) {
     // A finished line that the window showed only a part of goes out whole, as the plain stream
     // has it, and the terminal wraps it as it does.
-    carriage_return(out);
-    for (const char c : text) out += codeset_.bytes(static_cast<std::uint8_t>(c));
-    for (std::size_t i = text.size(); i < shown_.size(); ++i) out.push_back(' ');
-    written_ = true;
+    write_whole_line(text, out);
     return;
   }
+  const int left = with_cursor ? window_left(cursor) : left_;
   std::string window(static_cast<std::size_t>(width_), ' ');
   for (int j = 0; j < width_; ++j) {
     const auto i = static_cast<std::size_t>(left + j);
@@ -158,19 +176,7 @@ void LineRenderer::write_line_from(const ScreenModel& model, int top, bool with_
     left_ = left;
     redraw_ = false;
   } else {
-    int first = -1;
-    int end = -1;
-    for (int j = 0; j < span; ++j) {
-      const char now =
-          j < static_cast<int>(shown_.size()) ? shown_[static_cast<std::size_t>(j)] : ' ';
-      if (window[static_cast<std::size_t>(j)] == now) continue;
-      if (first < 0) first = j;
-      end = j + 1;
-    }
-    if (first >= 0) {
-      if (first < column_) go_back_to(window, first, out);
-      write_cells(window, column_, end, out);
-    }
+    write_changes(window, span, out);
   }
   if (with_cursor) {
     const int at = cursor - left;

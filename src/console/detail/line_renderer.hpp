@@ -39,6 +39,12 @@ class LineRenderer {
   std::string line_text(const ScreenModel& model, int top) const;
   // Brings the terminal's row up to the line (and its cursor to the model's, if asked).
   void write_line_from(const ScreenModel& model, int top, bool with_cursor, std::string& out);
+  // Where the window on the line starts for the cursor at that place in it.
+  int window_left(int cursor) const noexcept;
+  // The line again from the row's start, whole, blanks over what the row showed beyond it.
+  void write_whole_line(const std::string& text, std::string& out);
+  // The cells of the window's first span that differ from what the row shows.
+  void write_changes(const std::string& window, int span, std::string& out);
   // After a line end: a new row, empty.
   void start_line(int top);
   // The window's cells from the terminal's cursor (`from`) up to `to`.

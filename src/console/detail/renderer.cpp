@@ -424,10 +424,10 @@ void Renderer::set_attribute(std::uint8_t attribute, std::string& body) {
     return;
   }
   const bool bold_bright = colours == Colours::eight || colours == Colours::described_eight;
-  const bool fresh = sgr_ < 0;
-  const auto old = static_cast<std::uint8_t>(fresh ? 0 : sgr_);
   const bool described =
       colours == Colours::described_sixteen || colours == Colours::described_eight;
+  const bool fresh = sgr_ < 0;
+  const auto old = static_cast<std::uint8_t>(fresh ? 0 : sgr_);
   // Bold and blink are turned off by starting again from the terminal's own attributes (SGR 25
   // ends a blink in the built-in form). A description's bright foreground may come with a bold
   // that its plain colours need not end, so leaving a bright foreground starts again there too.
@@ -435,28 +435,40 @@ void Renderer::set_attribute(std::uint8_t attribute, std::string& body) {
                            (described && bright(old) && !bright(attribute)) ||
                            (described && blinks(old) && !blinks(attribute));
   if (described) {
-    const std::size_t fg = foreground_index(attribute);
-    if (start_again) reset_attributes(body);
-    bool coloured = false;
-    if (start_again || dialect_.foregrounds[fg] != dialect_.foregrounds[foreground_index(old)]) {
-      body += dialect_.foregrounds[fg];
-      coloured = true;
-    }
-    if (start_again || background_index(old) != background_index(attribute)) {
-      body += dialect_.backgrounds[background_index(attribute)];
-      coloured = true;
-    }
-    // A description's colour strings may switch other attributes as well (linux-16color's setab
-    // ends a blink, its setaf ends a bold): what is wanted is set again after them.
-    if (bold_bright && bright(attribute) && (coloured || !bright(old))) {
-      append_capability(dialect_.bold, "\x1b[1m", body);
-    }
-    if (blinks(attribute) && (coloured || !blinks(old))) {
-      append_capability(dialect_.blink, "\x1b[5m", body);
-    }
-    sgr_ = attribute;
-    return;
+    append_described_colours(old, attribute, start_again, body);
+  } else {
+    append_sgr(old, attribute, start_again, body);
   }
+  sgr_ = attribute;
+}
+
+void Renderer::append_described_colours(std::uint8_t old, std::uint8_t attribute, bool start_again,
+                                        std::string& body) const {
+  const bool bold_bright = dialect_.colours == Colours::described_eight;
+  const std::size_t fg = foreground_index(attribute);
+  if (start_again) reset_attributes(body);
+  bool coloured = false;
+  if (start_again || dialect_.foregrounds[fg] != dialect_.foregrounds[foreground_index(old)]) {
+    body += dialect_.foregrounds[fg];
+    coloured = true;
+  }
+  if (start_again || background_index(old) != background_index(attribute)) {
+    body += dialect_.backgrounds[background_index(attribute)];
+    coloured = true;
+  }
+  // A description's colour strings may switch other attributes as well (linux-16color's setab
+  // ends a blink, its setaf ends a bold): what is wanted is set again after them.
+  if (bold_bright && bright(attribute) && (coloured || !bright(old))) {
+    append_capability(dialect_.bold, "\x1b[1m", body);
+  }
+  if (blinks(attribute) && (coloured || !blinks(old))) {
+    append_capability(dialect_.blink, "\x1b[5m", body);
+  }
+}
+
+void Renderer::append_sgr(std::uint8_t old, std::uint8_t attribute, bool start_again,
+                          std::string& body) const {
+  const bool bold_bright = dialect_.colours == Colours::eight;
   std::string parameters;
   const auto add = [&parameters](int code) {
     if (!parameters.empty()) parameters.push_back(';');
@@ -480,7 +492,6 @@ void Renderer::set_attribute(std::uint8_t attribute, std::string& body) {
   body += "\x1b[";
   body += parameters;
   body.push_back('m');
-  sgr_ = attribute;
 }
 
 void Renderer::place_visible_cursor(const ScreenModel& model, std::string& out) {

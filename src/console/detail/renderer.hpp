@@ -95,6 +95,12 @@ class Renderer {
   void write_cell(int row, int column, Cell target, std::string& body);
   void move_cursor(int row, int column, std::string& body);
   void set_attribute(std::uint8_t attribute, std::string& body);
+  // The change from the attribute `old` to `attribute`: by the description's colour strings, or
+  // by one built-in SGR; from the terminal's own attributes where start_again.
+  void append_described_colours(std::uint8_t old, std::uint8_t attribute, bool start_again,
+                                std::string& body) const;
+  void append_sgr(std::uint8_t old, std::uint8_t attribute, bool start_again,
+                  std::string& body) const;
   void place_visible_cursor(const ScreenModel& model, std::string& body);
   // The cursor in its look: hidden, or shown at the model's cursor in its shape.
   void show_look(CursorLook look, const ScreenModel& model, std::string& out);

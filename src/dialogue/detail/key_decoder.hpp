@@ -59,7 +59,13 @@ class KeyDecoder {
     int last() const noexcept { return count == 2 ? second : first; }
   };
 
+  // What a byte does in each state.
   void start_ground(std::uint8_t byte, DecodedKeys& out) noexcept;
+  void feed_escape(std::uint8_t byte, DecodedKeys& out) noexcept;
+  void feed_csi(std::uint8_t byte, DecodedKeys& out) noexcept;
+  void feed_csi_linux(std::uint8_t byte, DecodedKeys& out) noexcept;
+  void feed_ss3(std::uint8_t byte, DecodedKeys& out) noexcept;
+  void feed_utf8(std::uint8_t byte, DecodedKeys& out) noexcept;
   // Digits and ';' of a CSI or SS3 sequence; false for any other byte.
   bool take_parameter_byte(std::uint8_t byte) noexcept;
   Parameters parameters() const noexcept;

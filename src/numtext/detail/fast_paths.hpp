@@ -1,11 +1,12 @@
-// The short ways of the inline operations of numtext.hpp, for the operands the conversion meets
-// most: whole numbers in range, Doubles that are Singles already, products by powers of two.
-// Every other operand takes the general step, declared here, which gives the same result; the
-// tests compare both bit for bit, in the error raised and the place it names.
+// The inline operations of numtext.hpp, each one short way at its top for the operands the
+// conversion meets most (whole numbers in range, Doubles that are Singles already, products by
+// powers of two) and the general step, declared here, for every other operand, which gives the
+// same result; the tests compare both bit for bit, in the error raised and the place it names.
 #pragma once
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <source_location>
 
 #include "numtext/numtext.hpp"
@@ -21,33 +22,31 @@ float to_single_general(double x, const std::source_location& where);
 
 inline constexpr std::uint64_t double_fraction_mask = (std::uint64_t{1} << 52) - 1;
 
-}  // namespace detail
+// The short ways themselves. Each gives the result the general step would give, or declines.
 
-// Positions, counts and digit values are whole numbers well inside the range: they are their
-// own rounding. Truncation toward zero and the comparison depend on no rounding mode, and a
-// zero takes the same way as the others, with no branch of its own.
-inline std::int16_t round16(double x, const std::source_location& where) {
+// Positions, counts and digit values are whole numbers well inside the range: they are their own
+// rounding. Truncation toward zero and the comparison depend on no rounding mode, and a zero
+// takes the same way as the others, with no branch of its own.
+inline std::optional<std::int16_t> try_round16_whole(double x) noexcept {
   if (x >= -32768.0 && x <= 32767.0) {
     const auto n = static_cast<std::int16_t>(x);
     if (static_cast<double>(n) == x) return n;
   }
-  return detail::round16_general(x, where);
+  return std::nullopt;
 }
-
-constexpr double integer_to_real(std::int16_t n) noexcept { return n; }
 
 // A product by a power of two from 1 up is the same value at a larger exponent: exact, so the
 // extended product and its storing as a Double leave it unchanged. For a normal operand whose
 // product stays normal that is an addition to the exponent field, done here on the bits so that
 // it depends on no floating-point setting; a zero gives a zero. Every other operand (subnormal,
-// not finite, or a product beyond the range) takes the extended product.
-inline double multiply(double a, double b, const std::source_location& where) {
+// not finite, or a product beyond the range) declines.
+inline std::optional<double> try_multiply_by_power_of_two(double a, double b) noexcept {
   const auto a_bits = std::bit_cast<std::uint64_t>(a);
   const auto b_bits = std::bit_cast<std::uint64_t>(b);
   const auto a_field = static_cast<std::int32_t>((a_bits >> 52) & 0x7FF);
   const auto b_field = static_cast<std::int32_t>((b_bits >> 52) & 0x7FF);
   const std::int32_t power = b_field - 1023;
-  if ((b_bits & detail::double_fraction_mask) == 0 && power >= 0 && b_field != 0x7FF) {
+  if ((b_bits & double_fraction_mask) == 0 && power >= 0 && b_field != 0x7FF) {
     const std::uint64_t sign = b_bits & (std::uint64_t{1} << 63);
     if (a_field != 0 && a_field + power < 0x7FF) {
       return std::bit_cast<double>((a_bits + (static_cast<std::uint64_t>(power) << 52)) ^ sign);
@@ -55,12 +54,12 @@ inline double multiply(double a, double b, const std::source_location& where) {
     // A zero stays a zero, with the sign of the product.
     if ((a_bits << 1) == 0) return std::bit_cast<double>(a_bits ^ sign);
   }
-  return detail::multiply_general(a, b, where);
+  return std::nullopt;
 }
 
-// A Double that is a normal Single already (digit values, positions) is stored as it is: its
-// 24 significant bits move into the Single's fields, on the bits again. A zero keeps its sign.
-inline float to_single(double x, const std::source_location& where) {
+// A Double that is a normal Single already (digit values, positions) is stored as it is: its 24
+// significant bits move into the Single's fields, on the bits again. A zero keeps its sign.
+inline std::optional<float> try_to_single_exact(double x) noexcept {
   const auto bits = std::bit_cast<std::uint64_t>(x);
   const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
   const std::int32_t single_field = field - 1023 + 127;
@@ -69,12 +68,29 @@ inline float to_single(double x, const std::source_location& where) {
   const bool zero = (bits << 1) == 0;
   const bool normal =
       ((bits & dropped) == 0) & (static_cast<std::uint32_t>(single_field - 1) < 254u);
-  if (zero | normal) {
-    const auto sign = static_cast<std::uint32_t>(bits >> 63) << 31;
-    const auto fraction = static_cast<std::uint32_t>((bits & detail::double_fraction_mask) >> 29);
-    const std::uint32_t magnitude = (static_cast<std::uint32_t>(single_field) << 23) | fraction;
-    return std::bit_cast<float>(sign | (zero ? 0u : magnitude));
-  }
+  if (!(zero | normal)) return std::nullopt;
+  const auto sign = static_cast<std::uint32_t>(bits >> 63) << 31;
+  const auto fraction = static_cast<std::uint32_t>((bits & double_fraction_mask) >> 29);
+  const std::uint32_t magnitude = (static_cast<std::uint32_t>(single_field) << 23) | fraction;
+  return std::bit_cast<float>(sign | (zero ? 0u : magnitude));
+}
+
+}  // namespace detail
+
+inline std::int16_t round16(double x, const std::source_location& where) {
+  if (const std::optional<std::int16_t> n = detail::try_round16_whole(x)) return *n;
+  return detail::round16_general(x, where);
+}
+
+constexpr double integer_to_real(std::int16_t n) noexcept { return n; }
+
+inline double multiply(double a, double b, const std::source_location& where) {
+  if (const std::optional<double> p = detail::try_multiply_by_power_of_two(a, b)) return *p;
+  return detail::multiply_general(a, b, where);
+}
+
+inline float to_single(double x, const std::source_location& where) {
+  if (const std::optional<float> f = detail::try_to_single_exact(x)) return *f;
   return detail::to_single_general(x, where);
 }
 
