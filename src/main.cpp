@@ -3,5 +3,5 @@
 
 int main(int argc, char* argv[]) {
   quarvel::console::open_closed_standard_descriptors();
-  return quarvel::dialogue::run_program(argc, argv);
+  return quarvel::dialogue::run(argc, argv);
 }

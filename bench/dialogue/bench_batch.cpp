@@ -18,7 +18,6 @@
 #include "convert/convert.hpp"
 #include "dialogue/detail/main_loop.hpp"
 #include "dialogue/detail/result_block.hpp"
-#include "dialogue/detail/system_console.hpp"
 #include "numtext/numtext.hpp"
 #include "support/scratch_file.hpp"
 
@@ -77,9 +76,8 @@ void BM_Batch(benchmark::State& state) {
   std::size_t counted = 0;
   for (auto _ : state) {
     console::Console console(console::Devices{input.rewound(), output.fd()});
-    dialogue::SystemConsole system_console(console);
     const std::size_t before = bench::allocations_so_far();
-    const dialogue::Ending ending = dialogue::run_dialogue(system_console);
+    const dialogue::Ending ending = dialogue::run_dialogue(console);
     counted += bench::allocations_so_far() - before;
     if (ending.kind != dialogue::Ending::Kind::normal) state.SkipWithError("not the normal end");
     console.flush();

@@ -33,6 +33,7 @@
 #include "dialogue/detail/number_entry.hpp"
 #include "errors/run_time_error.hpp"
 #include "in_process_console.hpp"
+#include "model_screen.hpp"
 #include "numtext/numtext.hpp"
 #include "program_texts.hpp"
 #include "result_value.hpp"
@@ -48,19 +49,7 @@ using dialogue::testing::prompt;
   std::abort();
 }
 
-class ModelScreen final : public EditorScreen {
- public:
-  explicit ModelScreen(console::ScreenModel& model) : model_(model) {}
-  void write_character(std::uint8_t c) override { model_.write_character(c); }
-  void cursor_left() override { model_.cursor_left(); }
-  void bell() override {}
-  void toggle_function_key_line() override { model_.toggle_function_key_line(); }
-  void show_entry_cursor(bool) override {}
-  void hide_cursor() override {}
-
- private:
-  console::ScreenModel& model_;
-};
+using dialogue::testing::ModelScreen;
 
 // Where the entry began on the model, and how far it has ever reached.
 struct EntryPlace {
@@ -76,7 +65,7 @@ QUARVEL_CHECKING_CODE EntryPlace begin_entry(console::ScreenModel& model) {
 }
 
 QUARVEL_CHECKING_CODE void check_screen(const console::ScreenModel& model, EntryPlace& place,
-                                        const LineEditor& editor, bool finished) {
+                                        const LineEditor<ModelScreen>& editor, bool finished) {
   const std::string& line = editor.line();
   place.reached = std::max(place.reached, line.size());
   const int start_row = place.row - static_cast<int>(model.scroll_count() - place.scrolls);
@@ -110,20 +99,19 @@ class KeyboardRun {
   // Acts on one key and checks the screen after it; a finished or broken entry starts the next.
   QUARVEL_CHECKING_CODE void act(Key key, bool more_waiting) {
     const EditResult result = editor_->press(key, more_waiting);
-    check_screen(model_, place_, *editor_, result == EditResult::finished);
-    if (editor_->line().size() > LineEditor::max_length) fail("line too long");
+    check_screen(screen_.model(), place_, *editor_, result == EditResult::finished);
+    if (editor_->line().size() > max_line_length) fail("line too long");
     if (result == EditResult::editing) return;
     if (result == EditResult::finished) (void)read_entry_line(editor_->line());
-    model_.line_end();
+    screen_.model().line_end();
     editor_.emplace(screen_, true);
-    place_ = begin_entry(model_);
+    place_ = begin_entry(screen_.model());
   }
 
  private:
-  console::ScreenModel model_;
-  ModelScreen screen_{model_};
-  std::optional<LineEditor> editor_;
-  EntryPlace place_ = begin_entry(model_);
+  ModelScreen screen_;
+  std::optional<LineEditor<ModelScreen>> editor_;
+  EntryPlace place_ = begin_entry(screen_.model());
 };
 
 QUARVEL_CHECKING_CODE void run_keyboard(const std::uint8_t* data, std::size_t size) {
@@ -156,15 +144,9 @@ class EntryReader {
   EntryReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
   QUARVEL_CHECKING_CODE Entry next() {
-    struct NoScreen final : EditorScreen {
-      void write_character(std::uint8_t) override {}
-      void cursor_left() override {}
-      void bell() override {}
-      void toggle_function_key_line() override {}
-      void show_entry_cursor(bool) override {}
-      void hide_cursor() override {}
-    } screen;
-    LineEditor editor(screen, false, false);
+    // Nothing is shown: the editor's echo is off.
+    ModelScreen screen;
+    LineEditor<ModelScreen> editor(screen, false, false);
     for (EditResult result = EditResult::editing; i_ < size_;) {
       result = editor.press(redirected_key(data_[i_], previous_), true);
       previous_ = data_[i_++];

@@ -17,6 +17,10 @@
 
 namespace quarvel::console {
 
+namespace detail {
+struct ConsoleRun;
+}  // namespace detail
+
 // The message of a run-time error number; "Unprintable error" for numbers without a text.
 std::string_view error_message(int number) noexcept;
 
@@ -130,8 +134,7 @@ class Console {
   void flush();
 
  private:
-  struct Parts;
-  std::unique_ptr<Parts> parts_;
+  std::unique_ptr<detail::ConsoleRun> run_;
 };
 
 }  // namespace quarvel::console

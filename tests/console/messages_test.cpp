@@ -6,7 +6,7 @@
 
 #include "console/console.hpp"
 
-namespace quarvel::console {
+namespace quarvel::console::detail {
 namespace {
 
 TEST(ErrorMessages, EveryNumberFromTheTableAndUnprintableOtherwise) {
@@ -64,4 +64,4 @@ TEST(ErrorMessages, EveryNumberFromTheTableAndUnprintableOtherwise) {
 }
 
 }  // namespace
-}  // namespace quarvel::console
+}  // namespace quarvel::console::detail

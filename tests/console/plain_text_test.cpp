@@ -1,6 +1,6 @@
 // The plain stream's text kept in memory: the bytes and the column of the fit rule, as the
 // console's plain stream writes them to standard output.
-#include "console/plain_text.hpp"
+#include "console/detail/plain_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace quarvel::console {
+namespace quarvel::console::detail {
 namespace {
 
 using MemoryText = PlainText<MemorySink>;
@@ -48,4 +48,4 @@ TEST(PlainText, WriteTextAfterBlanksIsWriteTextOfTheJoinedText) {
 }
 
 }  // namespace
-}  // namespace quarvel::console
+}  // namespace quarvel::console::detail

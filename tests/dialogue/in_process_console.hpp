@@ -3,10 +3,10 @@
 //
 // Everything the output holds comes from the program's own code: the banner, the prompt and the
 // result blocks from the dialogue, the fit rule and the line ends from the console's plain stream
-// (console/plain_text.hpp), and the stop messages from the console's (console/stop_messages.hpp).
-// Only the process is missing: where the program would end in the console's stop, the run
-// returns, and the stop's messages are written as the console writes them (redirected output has
-// no key wait).
+// (console/detail/plain_text.hpp), and the stop messages from the console's
+// (console/detail/stop_messages.hpp). Only the process is missing: where the program would end in
+// the console's stop, the run returns, and the stop's messages are written as the console writes
+// them (redirected output has no key wait).
 #pragma once
 
 #include <algorithm>
@@ -18,11 +18,11 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "console/plain_text.hpp"
+#include "console/detail/plain_text.hpp"
+#include "console/detail/stop_messages.hpp"
 #include "console/screen_model.hpp"
-#include "console/stop_messages.hpp"
-#include "dialogue/detail/dialogue_console.hpp"
 #include "dialogue/detail/main_loop.hpp"
+#include "model_screen.hpp"
 
 namespace quarvel::dialogue::testing {
 
@@ -36,51 +36,45 @@ struct Reads {
   bool lines_whole = true;
 };
 
-class InProcessConsole final : public DialogueConsole {
+class InProcessConsole : public ModelScreen {
  public:
   // `input`: the bytes of redirected standard input; they must outlive the console.
   explicit InProcessConsole(std::string_view input, Reads reads = {}) noexcept
       : input_(input), reads_(reads) {}
 
-  bool keyboard_is_terminal() const override { return false; }
-  bool screen_shown() const override { return false; }
-  std::uint8_t erase_character() const override { return 127; }
-  console::KeyboardCodeset keyboard_codeset() const override { return {}; }
+  bool keyboard_is_terminal() const { return false; }
+  bool screen_shown() const { return false; }
+  std::uint8_t erase_character() const { return 127; }
+  console::KeyboardCodeset keyboard_codeset() const { return {}; }
 
   // The screen model is still kept, as the console keeps it: the colours are checked there.
-  void clear() override { model_.clear(); }
+  void clear() { model().clear(); }
   void set_colours(std::optional<int> foreground, std::optional<int> background,
-                   std::optional<int> border, const std::source_location& where) override {
-    model_.set_colours(foreground, background, border, where);
+                   std::optional<int> border = std::nullopt,
+                   const std::source_location& where = std::source_location::current()) {
+    model().set_colours(foreground, background, border, where);
   }
-  void write_text(std::string_view text) override { stream_.write_text(text); }
-  void write_line(std::string_view text) override {
+  void write_text(std::string_view text) { stream_.write_text(text); }
+  void write_line(std::string_view text) {
     stream_.write_text(text);
     stream_.line_end();
   }
-  void write_text_after_blanks(std::size_t blanks, std::string_view text) override {
+  void write_text_after_blanks(std::size_t blanks, std::string_view text) {
     stream_.write_text_after_blanks(blanks, text);
   }
-  void end_entry_line(std::string_view line) override { write_line(line); }
+  void end_entry_line(std::string_view line) { write_line(line); }
 
-  void write_character(std::uint8_t c) override { model_.write_character(c); }
-  void cursor_left() override { model_.cursor_left(); }
-  void bell() override {}
-  void toggle_function_key_line() override { model_.toggle_function_key_line(); }
-  void show_entry_cursor(bool) override {}
-  void hide_cursor() override {}
-
-  console::InputEvent read_input() override {
+  console::InputEvent read_input() {
     if (!read_more()) return {console::InputEvent::Kind::end_of_input, 0};
     return {console::InputEvent::Kind::byte, static_cast<std::uint8_t>(input_[next_++])};
   }
-  std::optional<console::InputEvent> read_input_within(int) override { return read_input(); }
-  bool input_waiting() override { return true; }
-  std::string_view bytes_ready() override {
+  std::optional<console::InputEvent> read_input_within(int) { return read_input(); }
+  bool input_waiting() { return true; }
+  std::string_view bytes_ready() {
     if (!reads_.lines_whole || !read_more()) return {};
     return input_.substr(next_, read_end_ - next_);
   }
-  void take_bytes(std::size_t count) override {
+  void take_bytes(std::size_t count) {
     next_ += std::min(count, read_end_ - next_);
     ++lines_taken_whole_;
   }
@@ -92,10 +86,10 @@ class InProcessConsole final : public DialogueConsole {
       case Ending::Kind::normal:
         break;
       case Ending::Kind::break_stop:
-        console::write_break_stop_message(*this);
+        console::detail::write_break_stop_message(*this);
         break;
       case Ending::Kind::error_stop:
-        console::write_error_stop_messages(*this, *ending.error);
+        console::detail::write_error_stop_messages(*this, *ending.error);
         break;
     }
   }
@@ -124,8 +118,7 @@ class InProcessConsole final : public DialogueConsole {
   std::size_t next_ = 0;
   std::size_t read_end_ = 0;  // the bytes before it have been read
   std::size_t lines_taken_whole_ = 0;
-  console::ScreenModel model_;
-  console::PlainText<console::MemorySink> stream_;
+  console::detail::PlainText<console::detail::MemorySink> stream_;
 };
 
 struct InProcessRun {
@@ -134,6 +127,8 @@ struct InProcessRun {
   std::size_t unread = 0;
   std::size_t lines_taken_whole = 0;
 };
+
+static_assert(DialogueConsole<InProcessConsole>);
 
 // The whole run of the program on these bytes as redirected input and output.
 inline InProcessRun run_in_process(std::string_view input, Reads reads = {}) {

@@ -17,26 +17,26 @@ using testing::parse_keys;
 
 // The cells from the place where the entry starts, in reading order: on the real screen they wrap
 // over rows, which changes nothing for the editor.
-class CellScreen final : public EditorScreen {
+class CellScreen {
  public:
-  void write_character(std::uint8_t c) override {
+  void write_character(std::uint8_t c) {
     if (position >= cells.size()) cells.resize(position + 1, '.');
     cells[position++] = static_cast<char>(c);
     ++writes;
   }
-  void cursor_left() override {
+  void cursor_left() {
     ASSERT_GT(position, 0u) << "cursor moved before the start of the entry";
     --position;
     ++lefts;
   }
-  void bell() override { ++bells; }
-  void toggle_function_key_line() override { ++toggles; }
-  void show_entry_cursor(bool insert_mode) override {
+  void bell() { ++bells; }
+  void toggle_function_key_line() { ++toggles; }
+  void show_entry_cursor(bool insert_mode) {
     EXPECT_FALSE(cursor_shown);
     cursor_shown = true;
     shapes.push_back(insert_mode ? 'I' : 'O');
   }
-  void hide_cursor() override {
+  void hide_cursor() {
     EXPECT_TRUE(cursor_shown);
     cursor_shown = false;
   }
@@ -59,7 +59,7 @@ struct Outcome {
 // Presses the keys one by one (none waiting), checking after each that the screen shows the line
 // followed only by blanks and that the screen cursor stands at the cursor.
 Outcome type(std::string_view transcript, CellScreen& screen, bool typed_ahead = true) {
-  LineEditor editor(screen, typed_ahead);
+  LineEditor<CellScreen> editor(screen, typed_ahead);
   EditResult result = EditResult::editing;
   for (const Key key : parse_keys(transcript)) {
     result = editor.press(key, false);
@@ -322,7 +322,7 @@ TEST(LineEditor, RedrawStartsAtTheFirstChangedPlace) {
   };
   for (const RedrawCase& c : cases) {
     CellScreen screen;
-    LineEditor editor(screen, true);
+    LineEditor<CellScreen> editor(screen, true);
     for (const Key key : parse_keys(c.setup)) editor.press(key, false);
     screen.writes = screen.lefts = 0;
     for (const Key key : parse_keys(c.key)) editor.press(key, false);
@@ -332,7 +332,7 @@ TEST(LineEditor, RedrawStartsAtTheFirstChangedPlace) {
 }
 
 // Presses keys with more_waiting true for all but the last.
-void press_waiting(LineEditor& editor, std::string_view transcript) {
+void press_waiting(LineEditor<CellScreen>& editor, std::string_view transcript) {
   const std::vector<Key> keys = parse_keys(transcript);
   for (std::size_t i = 0; i < keys.size(); ++i) editor.press(keys[i], i + 1 < keys.size());
 }
@@ -341,7 +341,7 @@ TEST(LineEditor, TypedAheadCharactersAreDrawnTogether) {
   // Inserting before "xyz": every take-in redraws the rest of the line and steps back over "xyz",
   // so the count of moves left tells how many take-ins there were.
   CellScreen batched;
-  LineEditor editor(batched, true);
+  LineEditor<CellScreen> editor(batched, true);
   for (const Key key : parse_keys("xyz<home><ins>")) editor.press(key, false);
   batched.lefts = 0;
   press_waiting(editor, "abcdefghijklmnopqrst");  // 20 characters: a batch of 16, then 4
@@ -350,7 +350,7 @@ TEST(LineEditor, TypedAheadCharactersAreDrawnTogether) {
   EXPECT_EQ(batched.cells, "abcdefghijklmnopqrstxyz");
 
   CellScreen alone;
-  LineEditor redirected(alone, false);
+  LineEditor<CellScreen> redirected(alone, false);
   for (const Key key : parse_keys("xyz<home><ins>")) redirected.press(key, false);
   alone.lefts = 0;
   press_waiting(redirected, "abcdefghijklmnopqrst");
@@ -360,12 +360,12 @@ TEST(LineEditor, TypedAheadCharactersAreDrawnTogether) {
 
 TEST(LineEditor, AKeyThatIsNotACharacterTakesTheBatchInFirst) {
   CellScreen screen;
-  LineEditor editor(screen, true);
+  LineEditor<CellScreen> editor(screen, true);
   press_waiting(editor, "abc<left>d");
   EXPECT_EQ(editor.line(), "abd");
   EXPECT_EQ(editor.cursor(), 3u);
   CellScreen screen2;
-  LineEditor breaking(screen2, true);
+  LineEditor<CellScreen> breaking(screen2, true);
   const std::vector<Key> keys = parse_keys("12<ctrl-c>");
   breaking.press(keys[0], true);
   breaking.press(keys[1], true);
@@ -376,14 +376,14 @@ TEST(LineEditor, AKeyThatIsNotACharacterTakesTheBatchInFirst) {
 
 TEST(LineEditor, ABatchThatWouldOverflowIsRefusedWhole) {
   CellScreen screen;
-  LineEditor editor(screen, true);
+  LineEditor<CellScreen> editor(screen, true);
   for (const Key key : parse_keys(std::string(250, 'x'))) editor.press(key, false);
   press_waiting(editor, "abcdef");
   EXPECT_EQ(editor.line(), std::string(250, 'x'));
   EXPECT_EQ(screen.bells, 1);
 
   CellScreen screen2;
-  LineEditor redirected(screen2, false);
+  LineEditor<CellScreen> redirected(screen2, false);
   for (const Key key : parse_keys(std::string(250, 'x'))) redirected.press(key, false);
   press_waiting(redirected, "abcdef");
   EXPECT_EQ(redirected.line(), std::string(250, 'x') + "abcde");
@@ -405,7 +405,7 @@ class ListedKeys final : public KeySource {
 
 TEST(LineEditor, TheCursorIsShownOnlyWhileWaiting) {
   CellScreen screen;
-  LineEditor editor(screen, true);
+  LineEditor<CellScreen> editor(screen, true);
   ListedKeys keys(parse_keys("ab<ins>c<enter>"));
   EXPECT_EQ(run_line_editor(editor, keys, screen), EditResult::finished);
   EXPECT_EQ(editor.line(), "abc");
@@ -413,7 +413,7 @@ TEST(LineEditor, TheCursorIsShownOnlyWhileWaiting) {
   EXPECT_FALSE(screen.cursor_shown);
 
   CellScreen screen2;
-  LineEditor editor2(screen2, true);
+  LineEditor<CellScreen> editor2(screen2, true);
   ListedKeys waiting(parse_keys("abc<enter>"));
   waiting.waiting_ = true;
   EXPECT_EQ(run_line_editor(editor2, waiting, screen2), EditResult::finished);
@@ -430,7 +430,7 @@ TEST(LineEditor, WithoutEchoTheLineIsTheSameAndTheScreenUntouched) {
     CellScreen shown;
     const Outcome with_echo = type(transcript, shown, false);
     CellScreen hidden;
-    LineEditor editor(hidden, false, /*echo=*/false);
+    LineEditor<CellScreen> editor(hidden, false, /*echo=*/false);
     EditResult result = EditResult::editing;
     for (const Key key : parse_keys(transcript)) {
       result = editor.press(key, false);

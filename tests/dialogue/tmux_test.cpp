@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <regex>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 

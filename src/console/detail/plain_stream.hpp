@@ -1,9 +1,9 @@
-// The console's plain stream: the plain stream's text (console/plain_text.hpp) put into the
+// The console's plain stream: the plain stream's text (console/detail/plain_text.hpp) put into the
 // buffered writer for standard output.
 #pragma once
 
+#include "console/detail/plain_text.hpp"
 #include "console/detail/stream_writer.hpp"
-#include "console/plain_text.hpp"
 
 namespace quarvel::console::detail {
 

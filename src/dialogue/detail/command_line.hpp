@@ -13,7 +13,7 @@ namespace quarvel::dialogue {
 
 // Each number argument is read as number entry reads a typed line, which holds at most this
 // many characters; a longer argument is refused rather than cut short.
-inline constexpr std::size_t max_argument_length = LineEditor::max_length;
+inline constexpr std::size_t max_argument_length = max_line_length;
 
 struct CommandLine {
   enum class Action { dialogue, help, version, numbers, usage_error };
@@ -31,7 +31,8 @@ CommandLine read_command_line(std::span<const std::string_view> arguments);
 // Carries out the command line on standard output and standard error, leaving the terminal
 // alone, and returns the exit status: 0 after help, version, or when every number was converted;
 // 1 when a number was refused or its conversion raised a run-time error (the others are still
-// converted); 2 for a usage error. The dialogue action runs the main loop, which does not return.
+// converted); 2 for a usage error. The dialogue action is the caller's (dialogue.cpp): it has no
+// numbers to convert here.
 int run_command_line(const CommandLine& command_line, console::StandardStreams& streams);
 
 }  // namespace quarvel::dialogue

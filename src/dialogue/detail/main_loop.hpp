@@ -1,11 +1,18 @@
-// The main loop over any console: the banner, then one number after another until zero, and how
-// the run ended. The program's entry (main_loop in dialogue.hpp) runs it over the process's
-// console and hands the ending to the console's stop; the tests run it in memory.
+// The main loop over any console that has what the dialogue needs (dialogue_console.hpp): the
+// banner, then one number after another until zero, and how the run ended. main_loop() runs it
+// over the process's console and hands the ending to the console's stop; the tests run it in
+// memory.
 #pragma once
 
+#include <new>
 #include <optional>
+#include <source_location>
+#include <string_view>
 
+#include "convert/convert.hpp"
 #include "dialogue/detail/dialogue_console.hpp"
+#include "dialogue/detail/number_entry.hpp"
+#include "dialogue/detail/result_block.hpp"
 #include "errors/run_time_error.hpp"
 
 namespace quarvel::dialogue {
@@ -19,9 +26,63 @@ struct Ending {
   std::optional<RunTimeError> error;  // for error_stop
 };
 
+inline constexpr std::string_view banner[] = {
+    "This program converts decimal numbers (base 10) into OCTAL, HEXIDECIMAL",
+    "   and BINARY numbers.  Maximum value is 2,147,483,647.",
+    "",
+    "   Version 1.02  -  dated 7-27-1993",
+    "",
+    "",
+};
+
+inline constexpr std::string_view prompt = "Enter decimal number: ";
+
+inline constexpr int prompt_foreground = 15, prompt_background = 0;
+inline constexpr int result_foreground = 14, result_background = 0, result_border = 3;
+
+namespace detail {
+
+template <DialogueConsole Console>
+Ending run_passes(Console& console) {
+  const convert::DigitTables tables = convert::make_digit_tables();
+  console.clear();
+  for (const std::string_view line : banner) console.write_line(line);
+
+  NumberEntry<Console> entry(console);
+  for (;;) {
+    console.set_colours(prompt_foreground, prompt_background);
+    const EnteredNumber entered = entry.read_number(prompt);
+    if (entered.break_requested) return Ending{Ending::Kind::break_stop, {}};
+    if (entered.value == 0) return Ending{Ending::Kind::normal, {}};  // -0 as well
+    const convert::RadixResult result = convert::convert_number(entered.value, tables);
+    console.write_line("");
+    console.set_colours(result_foreground, result_background, result_border);
+    write_result_block(console, result);
+    console.write_line("");
+    console.write_line("");
+    console.set_colours(prompt_foreground, prompt_background);
+  }
+}
+
+}  // namespace detail
+
 // Fills the digit tables, clears the screen, writes the banner, then converts one entered number
 // after another and writes its result block, until the number is zero or the run stops. Every
 // run-time error ends it with error_stop (running out of memory as error 7); nothing is thrown.
-Ending run_dialogue(DialogueConsole& console);
+template <DialogueConsole Console>
+Ending run_dialogue(Console& console) {
+  try {
+    return detail::run_passes(console);
+  } catch (const RunTimeError& e) {
+    return Ending{Ending::Kind::error_stop, e};
+  } catch (const std::bad_alloc&) {
+    return Ending{Ending::Kind::error_stop,
+                  RunTimeError(error::out_of_memory, place_of(std::source_location::current()))};
+  }
+}
+
+// The dialogue on the process's own terminal and standard streams, ended by the console's stop
+// that its ending names (exit status 0).
+[[noreturn]] void main_loop();
 
 }  // namespace quarvel::dialogue

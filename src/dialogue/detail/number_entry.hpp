@@ -7,26 +7,67 @@
 #include <optional>
 #include <string_view>
 
+#include "console/console.hpp"
 #include "dialogue/detail/dialogue_console.hpp"
+#include "dialogue/detail/entry_line.hpp"
 #include "dialogue/detail/key_decoder.hpp"
 #include "dialogue/detail/keys.hpp"
 #include "dialogue/detail/line_editor.hpp"
 #include "dialogue/detail/whole_line.hpp"
+#include "errors/run_time_error.hpp"
 
 namespace quarvel::dialogue {
 
 // Keys from a terminal's keyboard, through the key decoder. A break that arrives as a signal is
 // the break key; the end of the input raises 62.
+template <KeyEvents Console>
 class KeyboardKeys final : public KeySource {
  public:
-  explicit KeyboardKeys(DialogueConsole& console) noexcept;
-  Key next_key() override;
-  bool key_waiting() override;
+  explicit KeyboardKeys(Console& console) noexcept
+      : console_(console), decoder_(console.erase_character(), console.keyboard_codeset()) {}
+
+  Key next_key() override {
+    for (;;) {
+      if (queued_count_ > 0) {
+        const Key key = queued_[queued_first_];
+        queued_first_ = (queued_first_ + 1) % 4;
+        --queued_count_;
+        return key;
+      }
+      const std::optional<console::InputEvent> event = next_event();
+      if (!event) {
+        queue(decoder_.wait_ran_out());
+        continue;
+      }
+      switch (event->kind) {
+        case console::InputEvent::Kind::byte:
+          queue(decoder_.feed(event->byte));
+          break;
+        case console::InputEvent::Kind::break_request:
+          return Key::break_key;
+        case console::InputEvent::Kind::end_of_input:
+          raise(error::input_past_end_of_file);
+      }
+    }
+  }
+
+  bool key_waiting() override { return queued_count_ > 0 || console_.input_waiting(); }
 
  private:
-  void queue(const DecodedKeys& keys) noexcept;
+  // The next event; within the short wait when a sequence is open, nothing when that ran out.
+  std::optional<console::InputEvent> next_event() {
+    if (decoder_.pending()) return console_.read_input_within(KeyDecoder::sequence_wait_ms);
+    return console_.read_input();
+  }
 
-  DialogueConsole& console_;
+  void queue(const DecodedKeys& keys) noexcept {
+    for (const Key key : keys) {
+      queued_[(queued_first_ + queued_count_) % 4] = key;
+      ++queued_count_;
+    }
+  }
+
+  Console& console_;
   KeyDecoder decoder_;
   Key queued_[4]{};
   std::size_t queued_first_ = 0, queued_count_ = 0;
@@ -37,25 +78,46 @@ class KeyboardKeys final : public KeySource {
 // follow a carriage return is Enter (so files with either line end work).
 Key redirected_key(std::uint8_t byte, std::uint8_t previous) noexcept;
 
-// Keys from redirected standard input, one byte each as the key of that code: a NUL byte is
-// character 254, and a line feed that does not directly follow a carriage return finishes the
-// line like one (so files with either line end work). The end of the input raises 62.
+// Keys from redirected standard input, one byte each as the key of that code (redirected_key).
+// The end of the input raises 62.
+template <KeyEvents Console>
 class RedirectedKeys final : public KeySource {
  public:
-  explicit RedirectedKeys(DialogueConsole& console) noexcept : console_(console) {}
-  Key next_key() override;
+  explicit RedirectedKeys(Console& console) noexcept : console_(console) {}
+
+  Key next_key() override {
+    const console::InputEvent event = console_.read_input();
+    switch (event.kind) {
+      case console::InputEvent::Kind::break_request:
+        return Key::break_key;
+      case console::InputEvent::Kind::end_of_input:
+        raise(error::input_past_end_of_file);
+      case console::InputEvent::Kind::byte:
+        break;
+    }
+    const std::uint8_t previous = previous_;
+    previous_ = event.byte;
+    return redirected_key(event.byte, previous);
+  }
+
   // Bytes from a file are not typed by anyone: the editor takes them one at a time and shows
   // no entry cursor for them.
   bool key_waiting() override { return true; }
 
   // The next line whole from the bytes read so far (whole_line.hpp); nullopt leaves the bytes to
   // next_key. The line stays valid until it is taken.
-  std::optional<WholeLine> whole_line();
+  std::optional<WholeLine> whole_line() {
+    return dialogue::whole_line(console_.bytes_ready(), previous_);
+  }
+
   // Hands the line's bytes out, as next_key would have handed them to the editor.
-  void take(const WholeLine& line);
+  void take(const WholeLine& line) {
+    console_.take_bytes(line.length);
+    previous_ = line.last;
+  }
 
  private:
-  DialogueConsole& console_;
+  Console& console_;
   std::uint8_t previous_ = 0;
 };
 
@@ -66,25 +128,67 @@ struct EnteredNumber {
   double value = 0;  // when no break was requested
 };
 
-// Number entry for one run, with its keys: the keyboard's, or the bytes of redirected input. When
-// no screen is shown anywhere, a redirected line of plain characters is taken whole instead of
-// through the editor, with the same result (whole_line.hpp); a break that arrives as a signal is
-// then noticed at the start of the next line instead of at the next byte.
+// Number entry for one run, with its keys: the keyboard's, or the bytes of redirected input.
+template <DialogueConsole Console>
 class NumberEntry {
  public:
-  explicit NumberEntry(DialogueConsole& console) noexcept;
+  explicit NumberEntry(Console& console) noexcept
+      : console_(console),
+        from_keyboard_(console.keyboard_is_terminal()),
+        lines_whole_(!from_keyboard_ && !console.screen_shown()),
+        keyboard_(console),
+        redirected_(console) {}
 
   // Writes the prompt, edits one line and returns its number; refuses other lines with
   // "Redo from start" (after "Overflow" or "Type mismatch" where the scan raised them) and asks
   // again. Raises 62 when the input ends before a line is finished.
-  EnteredNumber read_number(std::string_view prompt);
+  EnteredNumber read_number(std::string_view prompt) {
+    for (;;) {
+      console_.write_text(prompt);
+      const std::optional<LineReading> reading = read_entry();
+      if (!reading) return EnteredNumber{true, 0};
+      if (reading->accepted) return EnteredNumber{false, reading->value};
+      if (reading->error != 0) {
+        console_.write_line("");
+        console_.write_text(console::error_message(reading->error));
+      }
+      console_.write_line("");
+      console_.write_line("Redo from start");
+    }
+  }
 
  private:
-  DialogueConsole& console_;
+  // One line edited, ended and read; nothing after a break. The line editor takes every key as it
+  // comes; where a redirected line of plain characters can be taken whole, it is.
+  std::optional<LineReading> read_entry() {
+    if (const std::optional<LineReading> whole = try_whole_line()) return whole;
+    KeySource& keys = from_keyboard_ ? static_cast<KeySource&>(keyboard_) : redirected_;
+    LineEditor<Console> editor(console_, from_keyboard_, console_.screen_shown());
+    if (run_line_editor(editor, keys, console_) == EditResult::break_requested) {
+      return std::nullopt;
+    }
+    console_.end_entry_line(editor.line());
+    return read_entry_line(editor.line());
+  }
+
+  // When no screen is shown anywhere, a redirected line of plain characters up to its line end
+  // gives what the editor fed its bytes would give (whole_line.hpp); a break that arrives as a
+  // signal is then noticed at the start of the next line instead of at the next byte.
+  std::optional<LineReading> try_whole_line() {
+    if (!lines_whole_) return std::nullopt;
+    const std::optional<WholeLine> whole = redirected_.whole_line();
+    if (!whole) return std::nullopt;
+    console_.end_entry_line(whole->line);
+    const LineReading reading = read_entry_line(whole->line);
+    redirected_.take(*whole);
+    return reading;
+  }
+
+  Console& console_;
   bool from_keyboard_;
   bool lines_whole_;
-  KeyboardKeys keyboard_;
-  RedirectedKeys redirected_;
+  KeyboardKeys<Console> keyboard_;
+  RedirectedKeys<Console> redirected_;
 };
 
 }  // namespace quarvel::dialogue

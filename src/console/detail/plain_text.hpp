@@ -14,7 +14,7 @@
 
 #include "console/screen_model.hpp"
 
-namespace quarvel::console {
+namespace quarvel::console::detail {
 
 inline constexpr std::string_view plain_line_end_bytes = "\r\n";
 
@@ -92,4 +92,4 @@ class MemorySink {
   std::string bytes_;
 };
 
-}  // namespace quarvel::console
+}  // namespace quarvel::console::detail

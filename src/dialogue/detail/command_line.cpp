@@ -10,7 +10,6 @@
 #include "convert/convert.hpp"
 #include "dialogue/detail/entry_line.hpp"
 #include "dialogue/detail/result_block.hpp"
-#include "dialogue/dialogue.hpp"
 #include "errors/run_time_error.hpp"
 
 namespace quarvel::dialogue {
@@ -145,22 +144,10 @@ int run_command_line(const CommandLine& command_line, console::StandardStreams& 
       return 2;
     }
     case CommandLine::Action::numbers:
-      return convert_numbers(command_line.numbers, streams);
-    case CommandLine::Action::dialogue:
+    case CommandLine::Action::dialogue:  // no numbers: nothing to convert
       break;
   }
-  return main_loop();  // never returns: it ends the process through the console's stops
-}
-
-int run_program(int argc, const char* const argv[]) {
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const CommandLine command_line = read_command_line(arguments);
-  // The dialogue writes through its own console: no stream of the command line's is made for it.
-  if (command_line.action == CommandLine::Action::dialogue) return main_loop();
-  console::StandardStreams streams;
-  const int status = run_command_line(command_line, streams);
-  streams.flush();
-  return status;
+  return convert_numbers(command_line.numbers, streams);
 }
 
 }  // namespace quarvel::dialogue

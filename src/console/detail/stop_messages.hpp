@@ -11,7 +11,7 @@
 #include "console/console.hpp"
 #include "errors/run_time_error.hpp"
 
-namespace quarvel::console {
+namespace quarvel::console::detail {
 
 // The module name is the program's name as eight characters.
 inline constexpr std::string_view module_name = "QUARVEL ";
@@ -66,4 +66,4 @@ void write_key_wait_end(PlainOutput& out) {
   out.plain_line_end();
 }
 
-}  // namespace quarvel::console
+}  // namespace quarvel::console::detail

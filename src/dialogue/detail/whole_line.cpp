@@ -24,8 +24,7 @@ std::optional<WholeLine> whole_line(std::string_view bytes, std::uint8_t previou
   const auto line_end = static_cast<std::uint8_t>(*end);
   if (line_end != control::enter && line_end != control::line_feed) return std::nullopt;
   const auto at = static_cast<std::size_t>(end - bytes.begin());
-  return WholeLine{bytes.substr(start, std::min(at - start, LineEditor::max_length)), at + 1,
-                   line_end};
+  return WholeLine{bytes.substr(start, std::min(at - start, max_line_length)), at + 1, line_end};
 }
 
 }  // namespace quarvel::dialogue
