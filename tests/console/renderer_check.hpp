@@ -11,6 +11,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/detail/codeset.hpp"
 #include "console/detail/dialect.hpp"
@@ -169,6 +170,24 @@ inline void expect_shows(const Viewer& v, const ScreenModel& m, CursorLook look,
     ASSERT_EQ(t.cursor_column(), cursor_column - left + 1) << context;
     ASSERT_EQ(t.cursor_shape(), expected_shape(p, look)) << context;
   }
+}
+
+// The rows of one result block as the main loop writes them (10.25), with the empty row before it
+// and the two after it.
+inline const std::vector<std::string> result_block_rows = {
+    "",
+    "                               12.20000000000 octal",
+    "                                A.40000000000 hexidecimal",
+    "                             1010.010000000000000000000000000000000 binary",
+    " |   |   |   |   |   |   |   |   .   |   |   |   |   |   |   |   |",
+    "",
+    "",
+};
+
+inline std::size_t characters_of(const std::vector<std::string>& rows) {
+  std::size_t characters = 0;
+  for (const std::string& row : rows) characters += row.size();
+  return characters;
 }
 
 inline unsigned below(std::mt19937& rng, std::size_t n) { return static_cast<unsigned>(rng() % n); }

@@ -232,17 +232,8 @@ TEST(RendererTyping, OneBytePerCharacterInEveryKindAcrossTheEdgeAndTheBottom) {
 // characters in every kind (the blanks before the digits are stepped over): a colour change or
 // two and the moves, whatever form its colours take (about 195 to 210 bytes).
 TEST(RendererBytes, AResultBlockCostsLittleMoreThanItsCharactersInEveryKind) {
-  const std::vector<std::string> block = {
-      "",
-      "                               12.20000000000 octal",
-      "                                A.40000000000 hexidecimal",
-      "                             1010.010000000000000000000000000000000 binary",
-      " |   |   |   |   |   |   |   |   .   |   |   |   |   |   |   |   |",
-      "",
-      "",
-  };
-  std::size_t characters = 0;
-  for (const std::string& line : block) characters += line.size();
+  const std::vector<std::string>& block = testing::result_block_rows;
+  const std::size_t characters = testing::characters_of(block);
   for (const Kind& kind : kinds) {
     ScreenModel m = at_prompt(3);
     Viewer v(kind, {25, 80});

@@ -163,17 +163,8 @@ TEST(RendererBytes, ALineOfNPlainCharactersCostsAtMostNPlusSixteen) {
 }
 
 TEST(RendererBytes, AResultBlockCostsLittleMoreThanItsCharacters) {
-  const std::vector<std::string> block = {
-      "",
-      "                               12.20000000000 octal",
-      "                                A.40000000000 hexidecimal",
-      "                             1010.010000000000000000000000000000000 binary",
-      " |   |   |   |   |   |   |   |   .   |   |   |   |   |   |   |   |",
-      "",
-      "",
-  };
-  std::size_t characters = 0;
-  for (const auto& line : block) characters += line.size();
+  const std::vector<std::string>& block = testing::result_block_rows;
+  const std::size_t characters = testing::characters_of(block);
   ScreenModel m;
   m.clear();
   Viewer v({25, 80});
