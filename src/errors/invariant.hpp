@@ -11,6 +11,17 @@
 
 #include "errors/run_time_error.hpp"
 
+namespace quarvel {
+
+// Whether this build checks its invariants; the tests that break one on purpose need them checked.
+#if defined(QUARVEL_ASSERTIONS) && QUARVEL_ASSERTIONS
+inline constexpr bool invariants_checked = true;
+#else
+inline constexpr bool invariants_checked = false;
+#endif
+
+}  // namespace quarvel
+
 #if defined(QUARVEL_ASSERTIONS) && QUARVEL_ASSERTIONS
 #define QUARVEL_ASSERT(condition) \
   ((condition) ? static_cast<void>(0) : ::quarvel::raise(::quarvel::error::internal_error))

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "errors/invariant.hpp"
 #include "errors/run_time_error.hpp"
 
 namespace quarvel::console {
@@ -332,6 +333,7 @@ TEST(Clear, BlanksInTheCurrentAttributeAndHomesTheCursor) {
 }
 
 TEST(Cell, OutsideTheScreenIsAnInternalError) {
+  if (!invariants_checked) GTEST_SKIP() << "built without the invariant checks";
   const ScreenModel m;
   for (const auto& [row, column] : {std::pair{0, 1}, {1, 0}, {26, 1}, {1, 81}}) {
     try {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "convert/convert.hpp"
+#include "errors/invariant.hpp"
 #include "errors/run_time_error.hpp"
 
 namespace quarvel::convert {
@@ -32,6 +33,7 @@ TEST(DigitTables, EntriesAreTheDigitsOfTheirIndex) {
 // The fraction text lives in a buffer of the longest number text: a longer one is a fault of the
 // stage that made it, never cut short in silence.
 TEST(WholePart, AFractionTextBeyondTheBufferIsAnInternalError) {
+  if (!invariants_checked) GTEST_SKIP() << "built without the invariant checks";
   detail::WholePart w;
   w.set_fraction_text(std::string(numtext::max_number_text, '7'));
   EXPECT_EQ(w.fraction_text(), std::string(numtext::max_number_text, '7'));

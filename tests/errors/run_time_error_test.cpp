@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <source_location>
+#include <string>
 
 #include "errors/invariant.hpp"
 
@@ -19,9 +24,20 @@ TEST(FailingPlace, NamesTheFileByItsBaseNameAndTheLine) {
   EXPECT_EQ(detail::base_name("c.cpp"), "c.cpp");
 }
 
-TEST(FailingPlace, DifferentFilesGetDifferentSegments) {
-  EXPECT_NE(detail::hash16("number_to_text.cpp"), detail::hash16("scan_number.cpp"));
-  EXPECT_NE(detail::hash16("whole_part.cpp"), detail::hash16("fraction_digits.cpp"));
+// A failing place names its file: every source file of the program has a base name of its own
+// and a segment of its own.
+TEST(FailingPlace, EverySourceFileHasASegmentOfItsOwn) {
+  std::map<std::uint16_t, std::string> by_segment;
+  std::set<std::string> names;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(std::string(QUARVEL_SOURCE_DIR) + "/src")) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || !(name.ends_with(".cpp") || name.ends_with(".hpp"))) continue;
+    EXPECT_TRUE(names.insert(name).second) << "two source files named " << name;
+    const auto [at, added] = by_segment.emplace(detail::hash16(name), name);
+    EXPECT_TRUE(added) << name << " and " << at->second << " share a segment";
+  }
+  EXPECT_GT(names.size(), 50u);
 }
 
 TEST(Raise, ThrowsTheNumberAndThePlaceOfItsCaller) {
@@ -37,8 +53,10 @@ TEST(Raise, ThrowsTheNumberAndThePlaceOfItsCaller) {
   FAIL() << "raise returned";
 }
 
-// The tests are built with the checks on: a broken invariant must not pass unseen.
+// The tests are built with the checks on (QUARVEL_ASSERTIONS): a broken invariant must not pass
+// unseen. A build without them leaves the condition unevaluated.
 TEST(Assert, ABrokenInvariantRaisesFiftyOneAtItsPlace) {
+  if (!invariants_checked) GTEST_SKIP() << "built without the invariant checks";
   int line = 0;
   try {
     QUARVEL_ASSERT(1 + 1 == 2);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <random>
 
+#include "errors/invariant.hpp"
 #include "errors/run_time_error.hpp"
 #include "numtext/detail/scaling.hpp"
 #include "reference.hpp"
@@ -164,7 +165,9 @@ TEST(Extended, ScalingFollowsTheChainOfRoundedFactors) {
     }
   }
   EXPECT_EQ(scale_by_power_of_ten(from_integer(7), 0), from_integer(7));
-  // The chain has no digit for 10^384: asking for it is a fault of the caller.
+  // The chain has no digit for 10^384: asking for it is a fault of the caller, which a build
+  // without the checks leaves unchecked.
+  if (!invariants_checked) return;
   for (const int j : {384, -384}) {
     try {
       (void)scale_by_power_of_ten(from_integer(7), j);
