@@ -7,7 +7,7 @@
 #
 # Usage: bench/dialogue/batch.sh [--smoke]   (smoke: 2,000 numbers, two rounds)
 # Environment: QUARVEL (the program, default build-release/quarvel), QUARVEL_PEERS (the peer
-# folder, default ../shared/peers), QUARVEL_BATCH_COUNT, QUARVEL_BATCH_ROUNDS,
+# folder, default bench/peers), QUARVEL_BATCH_COUNT, QUARVEL_BATCH_ROUNDS,
 # QUARVEL_CALLGRIND_COUNT (default 20000; 0 leaves the instruction count out).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -15,13 +15,12 @@ cd "$(dirname "$0")/../.."
 smoke=0
 [ "${1:-}" = "--smoke" ] && smoke=1
 program=$(realpath "${QUARVEL:-build-release/quarvel}")
-peers=${QUARVEL_PEERS:-../shared/peers}
+peers=${QUARVEL_PEERS:-bench/peers}
 count=${QUARVEL_BATCH_COUNT:-$([ $smoke = 1 ] && echo 2000 || echo 100000)}
 rounds=${QUARVEL_BATCH_ROUNDS:-$([ $smoke = 1 ] && echo 2 || echo 7)}
 
 [ -x "$program" ] || { echo "no program at $program (make bench builds it)" >&2; exit 1; }
-# The peers and their number generator live beside the project, not in it; a checkout without
-# them has nothing to compare with.
+# The peers and their number generator are in the tree (bench/peers); another folder may be named.
 if [ ! -f "$peers/gen_numbers.py" ]; then
   echo "no peer folder at $peers (QUARVEL_PEERS names it): the batch comparison is skipped"
   exit 0
@@ -34,7 +33,7 @@ scratch_root=${TMPDIR:-/tmp}
 work=$(mktemp -d "$scratch_root/quarvel-batch-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# The peer folder is read-only: the numbers are generated in a copy.
+# The peers write their numbers beside themselves: they are generated in a copy.
 have python3 || { echo "python3 is needed to generate the numbers" >&2; exit 1; }
 cp -r "$peers" "$work/peers"
 chmod -R u+w "$work/peers"
