@@ -46,10 +46,10 @@ void Console::set_colours(std::optional<int> foreground, std::optional<int> back
   run_->model.set_colours(foreground, background, border, where);
 }
 
-void Console::write_text(std::string_view text) { run_->output.text_after_blanks(0, text); }
+void Console::write_text(std::string_view text) { run_->output.text(text); }
 
 void Console::write_line(std::string_view text) {
-  run_->output.text_after_blanks(0, text);
+  run_->output.text(text);
   run_->output.line_end();
 }
 
@@ -78,7 +78,7 @@ void Console::end_entry_line(std::string_view line) {
     run.output.screen_line_end();
     return;
   }
-  run.output.text_after_blanks(0, line);
+  run.output.text(line);
   run.output.line_end();
   if (run.terminal.keyboard_is_terminal()) run.output.screen_line_end();
 }

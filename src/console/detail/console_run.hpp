@@ -36,7 +36,9 @@ class Output {
   // `done` is what a write to the stream returned: false when a signal stopped it.
   void stream_written(bool done);
 
-  // The text screen's writes, to the output destination.
+  // The text screen's writes, to the output destination; inline below, since a batch makes a
+  // dozen of them a number.
+  void text(std::string_view text);
   void text_after_blanks(std::size_t blanks, std::string_view text);
   void line_end();
   // The screen's own, whatever the destination: the line editor's and the keyboard's echo.
@@ -173,5 +175,33 @@ struct ConsoleRun {
 
 // Start-up failures are written as they are, with no location and no screen restore.
 [[noreturn]] void startup_failure(int output_fd, std::string_view text);
+
+inline void Output::stream_written(bool done) {
+  if (!done) flush_stream();
+}
+
+inline void Output::text(std::string_view text) {
+  if (run_.stream_output()) {
+    stream_written(run_.stream.write_text(text));
+  } else {
+    screen_text_after_blanks(0, text);
+  }
+}
+
+inline void Output::text_after_blanks(std::size_t blanks, std::string_view text) {
+  if (run_.stream_output()) {
+    stream_written(run_.stream.write_text_after_blanks(blanks, text));
+  } else {
+    screen_text_after_blanks(blanks, text);
+  }
+}
+
+inline void Output::line_end() {
+  if (run_.stream_output()) {
+    stream_written(run_.stream.line_end());
+  } else {
+    screen_line_end();
+  }
+}
 
 }  // namespace quarvel::console::detail

@@ -37,26 +37,6 @@ void Output::flush_stream() {
   while (!run_.stream.writer().flush()) run_.signals.after_write_wake();
 }
 
-void Output::stream_written(bool done) {
-  if (!done) flush_stream();
-}
-
-void Output::text_after_blanks(std::size_t blanks, std::string_view text) {
-  if (run_.stream_output()) {
-    stream_written(run_.stream.write_text_after_blanks(blanks, text));
-  } else {
-    screen_text_after_blanks(blanks, text);
-  }
-}
-
-void Output::line_end() {
-  if (run_.stream_output()) {
-    stream_written(run_.stream.line_end());
-  } else {
-    screen_line_end();
-  }
-}
-
 void Output::screen_line_end() {
   run_.model.line_end();
   run_.terminal.keep_up(run_.model);
