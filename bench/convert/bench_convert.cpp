@@ -120,15 +120,6 @@ struct Recorder {
     log->push_back(Call{Kind::hexadecimal_text, static_cast<double>(v)});
     return inner.hexadecimal_text(v);
   }
-  // The same calls, as the short way makes them; replayed as the texts.
-  std::size_t write_octal_text(std::int32_t v, char (&out)[numtext::max_radix_text]) {
-    log->push_back(Call{Kind::octal_text, static_cast<double>(v)});
-    return inner.write_octal_text(v, out);
-  }
-  std::size_t write_hexadecimal_text(std::int32_t v, char (&out)[numtext::max_radix_text]) {
-    log->push_back(Call{Kind::hexadecimal_text, static_cast<double>(v)});
-    return inner.write_hexadecimal_text(v, out);
-  }
 };
 
 // Numbers as a user types them, in four sets: whole numbers, decimals of one to six places,

@@ -37,9 +37,9 @@ struct RadixResult {
   ResultText octal;        // whole digits, ".", 11 fraction digits
   ResultText hexadecimal;  // whole digits, ".", 11 fraction digits
   ResultText binary;       // whole digits, ".", 33 fraction digits
-  int octal_whole_length;
-  int hexadecimal_whole_length;
-  int binary_whole_length;
+  int octal_whole_length = 0;
+  int hexadecimal_whole_length = 0;
+  int binary_whole_length = 0;
 };
 
 // Converts x (finite, not zero). Raises 6 when its whole part lies outside the signed 32-bit

@@ -67,12 +67,6 @@ struct CountedCalls {
   }
   std::string octal_text(std::int32_t v) { return inner.octal_text(v); }
   std::string hexadecimal_text(std::int32_t v) { return inner.hexadecimal_text(v); }
-  std::size_t write_octal_text(std::int32_t v, char (&out)[numtext::max_radix_text]) {
-    return inner.write_octal_text(v, out);
-  }
-  std::size_t write_hexadecimal_text(std::int32_t v, char (&out)[numtext::max_radix_text]) {
-    return inner.write_hexadecimal_text(v, out);
-  }
 };
 
 }  // namespace quarvel::convert::testing

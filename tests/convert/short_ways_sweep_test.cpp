@@ -1,12 +1,13 @@
 // The conversion with its short way against the general steps by texts: every result text and
 // length the same for millions of numbers, and every error with its number and failing place; then
-// the fraction digits without texts from fraction texts of every kind, and the binary text from
-// the bits of whole values of every shape.
+// the fraction digits without texts from fraction texts of every kind, and the whole digits and
+// the binary text from the bits of whole values of every shape.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <ostream>
 #include <random>
@@ -18,6 +19,7 @@
 #include "convert/detail/conversion.hpp"
 #include "convert/detail/digit_passes.hpp"
 #include "convert/detail/passes_without_texts.hpp"
+#include "convert/detail/without_texts.hpp"
 #include "counted_calls.hpp"
 #include "errors/run_time_error.hpp"
 #include "number_shapes.hpp"
@@ -227,13 +229,9 @@ TEST(ShortWaysSweep, FractionDigitsOfEveryKindOfFractionTextAsTheStepsByTexts) {
               calls.digit_passes_taken, declined);
 }
 
-// The binary text from the bits of the whole value and the octal fraction digits, against the
-// steps on the octal text: whole values at and around every power of two and its negative, the
-// ends of the range and 0, and random ones, each with random fraction digits.
-TEST(ShortWaysSweep, BinaryTextFromTheBitsAsTheStepsByTexts) {
-  const DigitTables tables = make_digit_tables();
-  detail::NumtextCalls calls;
-  std::mt19937_64 random(8);
+// Whole values of every shape: at and around every power of two and its negative, the ends of the
+// range and 0, and random ones.
+std::vector<std::int32_t> whole_values_of_every_shape(std::mt19937_64& random) {
   std::vector<std::int32_t> wholes = {0, 1, -1, 2147483647, -2147483647 - 1};
   for (int b = 0; b < 32; ++b) {
     const auto power = static_cast<std::int64_t>(1) << b;
@@ -244,7 +242,16 @@ TEST(ShortWaysSweep, BinaryTextFromTheBitsAsTheStepsByTexts) {
   for (int i = 0; i < quarvel::testing::sweep_cases(100'000); ++i) {
     wholes.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(random())));
   }
-  for (const std::int32_t whole : wholes) {
+  return wholes;
+}
+
+// The binary text from the bits of the whole value and the octal fraction digits, against the
+// steps on the octal text, for whole values of every shape, each with random fraction digits.
+TEST(ShortWaysSweep, BinaryTextFromTheBitsAsTheStepsByTexts) {
+  const DigitTables tables = make_digit_tables();
+  detail::NumtextCalls calls;
+  std::mt19937_64 random(8);
+  for (const std::int32_t whole : whole_values_of_every_shape(random)) {
     std::string fraction;
     for (int j = 0; j < detail::fraction_passes; ++j) {
       fraction.push_back(static_cast<char>('0' + random() % 8));
@@ -256,6 +263,25 @@ TEST(ShortWaysSweep, BinaryTextFromTheBitsAsTheStepsByTexts) {
     const ResultText steps = detail::binary_text(octal, tables, calls);
     ASSERT_EQ(bits.view(), steps.view()) << octal;
     ASSERT_EQ(static_cast<int>(whole_length), detail::whole_length(steps.view(), calls)) << octal;
+  }
+}
+
+// The whole digits written in place by shifts, against the octal and hexadecimal texts the steps
+// by texts take, for whole values of every shape; nothing is written beyond them.
+TEST(ShortWaysSweep, WholeDigitsInPlaceAsTheRadixTexts) {
+  std::mt19937_64 random(9);
+  for (const std::int32_t whole : whole_values_of_every_shape(random)) {
+    char place[numtext::max_radix_text + 1];
+    std::memset(place, '#', sizeof place);
+    const std::size_t octal = detail::whole_digit_count<3>(whole);
+    detail::write_whole_digits<3>(whole, place, octal);
+    ASSERT_EQ(std::string(place, octal), numtext::octal_text(whole)) << whole;
+    ASSERT_EQ(place[octal], '#') << whole;
+    std::memset(place, '#', sizeof place);
+    const std::size_t hexadecimal = detail::whole_digit_count<4>(whole);
+    detail::write_whole_digits<4>(whole, place, hexadecimal);
+    ASSERT_EQ(std::string(place, hexadecimal), numtext::hexadecimal_text(whole)) << whole;
+    ASSERT_EQ(place[hexadecimal], '#') << whole;
   }
 }
 

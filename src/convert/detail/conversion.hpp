@@ -5,9 +5,6 @@
 // the general steps bit for bit: every result text and length, and every error with its place.
 #pragma once
 
-#include <optional>
-#include <utility>
-
 #include "convert/convert.hpp"
 #include "convert/detail/binary_text.hpp"
 #include "convert/detail/fraction_digits.hpp"
@@ -40,8 +37,9 @@ RadixResult convert_by_texts(double x, const DigitTables& tables, Calls& calls) 
 // way writes their entries itself).
 template <class Calls>
 RadixResult convert(double x, const DigitTables& tables, Calls& calls) {
-  if (std::optional<RadixResult> r = try_convert_without_texts(x, calls)) return *std::move(r);
-  return convert_by_texts(x, tables, calls);
+  RadixResult r;
+  if (!try_convert_without_texts(x, r, calls)) r = convert_by_texts(x, tables, calls);
+  return r;
 }
 
 }  // namespace quarvel::convert::detail

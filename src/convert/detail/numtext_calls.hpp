@@ -58,12 +58,6 @@ struct NumtextCalls {
   }
   std::string octal_text(std::int32_t v) { return numtext::octal_text(v); }
   std::string hexadecimal_text(std::int32_t v) { return numtext::hexadecimal_text(v); }
-  std::size_t write_octal_text(std::int32_t v, char (&out)[numtext::max_radix_text]) {
-    return numtext::write_octal_text(v, out);
-  }
-  std::size_t write_hexadecimal_text(std::int32_t v, char (&out)[numtext::max_radix_text]) {
-    return numtext::write_hexadecimal_text(v, out);
-  }
 };
 
 // A position or length handed back by a text operation, held as a Single (exact).

@@ -69,43 +69,50 @@ std::optional<KnownPass> pass_on_value(double product, int base, Calls& calls) {
                    {KnownRemainder::Kind::digits, after_point, 0.0}};
 }
 
-// One pass of the short way: on the digits where it can, else on the value.
-template <class Calls>
-std::optional<KnownPass> pass_without_texts(const KnownRemainder& remainder, int base,
-                                            Calls& calls) {
-  double value = remainder.value;
-  if (remainder.kind == KnownRemainder::Kind::digits) {
-    const DigitPass on_digits = calls.digit_pass(remainder.after_point, base);
-    if (on_digits.taken) {
-      return KnownPass{on_digits.digit, {KnownRemainder::Kind::digits, on_digits.after_point, 0.0}};
-    }
-    value = value_of_digits(remainder.after_point, calls);
-  }
-  return pass_on_value(calls.multiply(value, base), base, calls);
-}
-
 // The eleven fraction digits in base 8 or 16 from what is known of the fraction text, written as
-// characters to out; false where a pass meets a product that only its text can tell.
+// characters to out; false where a pass meets a product that only its text can tell. Each pass
+// goes on the digits where it can (they stay in a register from pass to pass), else on the value.
 //
 // A remainder of zero (the text "0", " 0" or a point and zeros) reads as +0, whose product is +0,
 // whose text " 0" gives the digit "0" and the same remainder: every pass left gives "0".
-template <class Calls>
-bool write_fraction_digits_without_texts(KnownRemainder remainder, int base, char* out,
-                                         Calls& calls) {
+template <int base, class Calls>
+bool write_fraction_digits_without_texts(KnownRemainder remainder, char* out, Calls& calls) {
+  static_assert(base == 8 || base == 16);
   constexpr char digits[] = "0123456789ABCDEF";
-  for (int pass = 0; pass < fraction_passes; ++pass) {
-    const bool zero = remainder.kind == KnownRemainder::Kind::digits ? remainder.after_point == 0
-                                                                     : remainder.value == 0.0;
-    if (zero) {
-      for (; pass < fraction_passes; ++pass) out[pass] = '0';
-      return true;
+  int pass = 0;
+  while (pass < fraction_passes) {
+    double value = remainder.value;
+    if (remainder.kind == KnownRemainder::Kind::digits) {
+      std::uint64_t after_point = remainder.after_point;
+      for (;; ++pass) {
+        if (pass == fraction_passes) return true;
+        if (after_point == 0) break;
+        const DigitPass on_digits = calls.digit_pass(after_point, base);
+        if (!on_digits.taken) break;
+        out[pass] = digits[on_digits.digit];
+        after_point = on_digits.after_point;
+      }
+      if (after_point == 0) break;
+      value = value_of_digits(after_point, calls);
+    } else if (value == 0.0) {
+      break;
     }
-    const std::optional<KnownPass> next = pass_without_texts(remainder, base, calls);
+    const std::optional<KnownPass> next = pass_on_value(calls.multiply(value, base), base, calls);
     if (!next) return false;
-    out[pass] = digits[next->digit];
+    out[pass++] = digits[next->digit];
     remainder = next->next;
   }
+  for (; pass < fraction_passes; ++pass) out[pass] = '0';
   return true;
+}
+
+// The same for a base known only when the program runs.
+template <class Calls>
+bool write_fraction_digits_without_texts(const KnownRemainder& remainder, int base, char* out,
+                                         Calls& calls) {
+  QUARVEL_ASSERT(base == 8 || base == 16);
+  return base == 8 ? write_fraction_digits_without_texts<8>(remainder, out, calls)
+                   : write_fraction_digits_without_texts<16>(remainder, out, calls);
 }
 
 }  // namespace quarvel::convert::detail

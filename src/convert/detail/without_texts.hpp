@@ -6,7 +6,7 @@
 // - The whole value and what the fraction passes start from: from the 16 digits of the number
 //   text (whole_part_without_texts.hpp).
 // - The octal and hexadecimal whole digits: the octal and hexadecimal text of that 32-bit value,
-//   the same operation the general steps call.
+//   written in place, by shifts.
 // - The fraction digits: eleven passes in each base without texts (passes_without_texts.hpp);
 //   a pass that only the product's text can tell declines the whole number.
 // - The binary text. The general steps write three binary digits for each octal character and
@@ -23,10 +23,12 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "convert/convert.hpp"
 #include "convert/detail/passes_without_texts.hpp"
 #include "convert/detail/whole_part_without_texts.hpp"
+#include "errors/invariant.hpp"
 #include "numtext/numtext.hpp"
 
 namespace quarvel::convert::detail {
@@ -34,60 +36,102 @@ namespace quarvel::convert::detail {
 // The entries make_digit_tables gives, which the short way writes itself.
 inline constexpr char octal_and_hexadecimal_digits[] = "0123456789ABCDEF";
 
-// The whole digits (written by write_digits, the octal or hexadecimal text), "." and the eleven
-// fraction digits in base `base`; false where a fraction pass declines.
-template <class WriteDigits, class Calls>
-bool write_result_text(ResultText& result, std::size_t& whole_length, WriteDigits write_digits,
-                       const KnownRemainder& fraction, int base, Calls& calls) {
-  char whole[numtext::max_radix_text];
-  whole_length = write_digits(whole);
-  char* w = result.write_inline(whole_length + 1 + fraction_passes);
-  std::memcpy(w, whole, whole_length);
-  w[whole_length] = '.';
-  return write_fraction_digits_without_texts(fraction, base, w + whole_length + 1, calls);
+// The number of whole digits of the 32-bit pattern of v in base 2^bits_per_digit, with no leading
+// zeros (one for 0): from the pattern's highest 1.
+template <int bits_per_digit>
+constexpr std::size_t whole_digit_count(std::int32_t v) noexcept {
+  const auto pattern = static_cast<std::uint32_t>(v);
+  const auto width = static_cast<std::size_t>(pattern == 0 ? 1 : std::bit_width(pattern));
+  return (width + bits_per_digit - 1) / bits_per_digit;
 }
 
-// The binary result text from the whole value's bits and the octal fraction digits (see above).
+// Those digits, highest first, upper case, written from the last on, each by a shift: the octal or
+// hexadecimal text of v, in place.
+template <int bits_per_digit>
+void write_whole_digits(std::int32_t v, char* out, std::size_t count) noexcept {
+  auto pattern = static_cast<std::uint32_t>(v);
+  for (char* w = out + count; w != out; pattern >>= bits_per_digit) {
+    *--w = octal_and_hexadecimal_digits[pattern & ((1u << bits_per_digit) - 1)];
+  }
+}
+
+// The whole digits in base 2^bits_per_digit, "." and the eleven fraction digits, written in place;
+// false where a fraction pass declines.
+template <int bits_per_digit, class Calls>
+bool write_result_text(ResultText& result, std::size_t& whole_length, std::int32_t whole,
+                       const KnownRemainder& fraction, Calls& calls) {
+  whole_length = whole_digit_count<bits_per_digit>(whole);
+  char* w = result.write_inline(whole_length + 1 + fraction_passes);
+  write_whole_digits<bits_per_digit>(whole, w, whole_length);
+  w[whole_length] = '.';
+  return write_fraction_digits_without_texts<1 << bits_per_digit>(fraction, w + whole_length + 1,
+                                                                  calls);
+}
+
+// The characters of every byte's eight bits, highest first, and of every octal digit's three
+// bits, with a fourth character so that each is copied as four: the next copy writes over it.
+struct BitCharacters {
+  char of_byte[256][8];
+  char of_octal_digit[8][4];
+};
+constexpr BitCharacters make_bit_characters() {
+  BitCharacters t{};
+  for (int b = 0; b < 256; ++b) {
+    for (int i = 0; i < 8; ++i) t.of_byte[b][i] = static_cast<char>('0' + ((b >> (7 - i)) & 1));
+  }
+  for (int d = 0; d < 8; ++d) {
+    for (int i = 0; i < 3; ++i) {
+      t.of_octal_digit[d][i] = static_cast<char>('0' + ((d >> (2 - i)) & 1));
+    }
+    t.of_octal_digit[d][3] = '0';
+  }
+  return t;
+}
+inline constexpr BitCharacters bit_characters = make_bit_characters();
+
+// The binary result text from the whole value's bits and the octal fraction digits (see above):
+// the 32 bits eight at a time, of which the text keeps those from the highest 1 on, then the
+// point and three bits for each octal digit.
 inline void write_binary_text(ResultText& binary, std::size_t& whole_length, std::int32_t whole,
                               std::string_view octal_fraction_digits) {
   const auto pattern = static_cast<std::uint32_t>(whole);
   const auto bits = static_cast<std::size_t>(pattern == 0 ? 1 : std::bit_width(pattern));
   whole_length = bits;
-  char* w = binary.write_inline(bits + 1 + 3 * octal_fraction_digits.size());
-  for (std::size_t i = bits; i-- > 0;) *w++ = static_cast<char>('0' + ((pattern >> i) & 1u));
+  const std::size_t fraction_length = 3 * octal_fraction_digits.size();
+  // One character more than the text, for the fourth character of the last triplet.
+  QUARVEL_ASSERT(bits + 2 + fraction_length <= ResultText::inline_capacity);
+  char* w = binary.write_inline(bits + 1 + fraction_length);
+  char all[32];
+  for (std::size_t byte = 0; byte < 4; ++byte) {
+    std::memcpy(all + 8 * byte, bit_characters.of_byte[(pattern >> (24 - 8 * byte)) & 0xFFu], 8);
+  }
+  std::memcpy(w, all + 32 - bits, bits);
+  w += bits;
   *w++ = '.';
   for (const char c : octal_fraction_digits) {
-    const auto d = static_cast<unsigned>(c - '0');
-    *w++ = static_cast<char>('0' + ((d >> 2) & 1u));
-    *w++ = static_cast<char>('0' + ((d >> 1) & 1u));
-    *w++ = static_cast<char>('0' + (d & 1u));
+    std::memcpy(w, bit_characters.of_octal_digit[static_cast<unsigned>(c - '0') & 7u], 4);
+    w += 3;
   }
 }
 
+// Writes the three result texts into r; false (r then unspecified) for a number the short way
+// declines.
 template <class Calls>
-std::optional<RadixResult> try_convert_without_texts(double x, Calls& calls) {
+bool try_convert_without_texts(double x, RadixResult& r, Calls& calls) {
   const std::optional<WholePartWithoutTexts> w = whole_part_without_texts(x, calls);
-  if (!w) return std::nullopt;
-  RadixResult r;
+  if (!w) return false;
   std::size_t octal_whole = 0;
   std::size_t hexadecimal_whole = 0;
   std::size_t binary_whole = 0;
-  const auto octal_digits = [&](char(&out)[numtext::max_radix_text]) {
-    return calls.write_octal_text(w->whole, out);
-  };
-  const auto hexadecimal_digits = [&](char(&out)[numtext::max_radix_text]) {
-    return calls.write_hexadecimal_text(w->whole, out);
-  };
-  if (!write_result_text(r.octal, octal_whole, octal_digits, w->fraction, 8, calls) ||
-      !write_result_text(r.hexadecimal, hexadecimal_whole, hexadecimal_digits, w->fraction, 16,
-                         calls)) {
-    return std::nullopt;
+  if (!write_result_text<3>(r.octal, octal_whole, w->whole, w->fraction, calls) ||
+      !write_result_text<4>(r.hexadecimal, hexadecimal_whole, w->whole, w->fraction, calls)) {
+    return false;
   }
   write_binary_text(r.binary, binary_whole, w->whole, r.octal.view().substr(octal_whole + 1));
   r.octal_whole_length = static_cast<int>(octal_whole);
   r.hexadecimal_whole_length = static_cast<int>(hexadecimal_whole);
   r.binary_whole_length = static_cast<int>(binary_whole);
-  return r;
+  return true;
 }
 
 }  // namespace quarvel::convert::detail
