@@ -57,6 +57,8 @@ void Console::write_text_after_blanks(std::size_t blanks, std::string_view text)
   run_->output.text_after_blanks(blanks, text);
 }
 
+void Console::write_lines(std::span<const TextLine> lines) { run_->output.lines(lines); }
+
 void Console::write_character(std::uint8_t c) { run_->output.screen_character(c); }
 void Console::cursor_left() { run_->model.cursor_left(); }
 

@@ -9,10 +9,12 @@
 #include <memory>
 #include <optional>
 #include <source_location>
+#include <span>
 #include <string_view>
 
 #include "console/pc_charset.hpp"
 #include "console/screen_model.hpp"
+#include "console/text_lines.hpp"
 #include "errors/run_time_error.hpp"
 
 namespace quarvel::console {
@@ -93,6 +95,8 @@ class Console {
   // The text of `blanks` blanks joined with `text`, written as write_text writes the join (the
   // fit rule on the joined length), with no joined text made.
   void write_text_after_blanks(std::size_t blanks, std::string_view text);
+  // The lines as write_lines_one_by_one writes them (text_lines.hpp), in one call.
+  void write_lines(std::span<const TextLine> lines);
 
   // ---- For the line editor: always on the screen, never in the plain stream ----
   void write_character(std::uint8_t c);  // codes 32 to 255 and the kept control codes

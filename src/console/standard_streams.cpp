@@ -25,6 +25,15 @@ void StandardStreams::write_text_after_blanks(std::size_t blanks, std::string_vi
   output_->put(text);
 }
 
+void StandardStreams::write_lines(std::span<const TextLine> lines) {
+  for (const TextLine& line : lines) {
+    output_->put_blanks(line.blanks);
+    output_->put(line.text);
+    output_->put(line.label);
+    output_->put_line_end();
+  }
+}
+
 void StandardStreams::error_line(std::string_view message) {
   flush();
   std::string line = "quarvel: ";

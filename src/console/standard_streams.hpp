@@ -11,8 +11,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "console/text_lines.hpp"
 
 namespace quarvel::console {
 
@@ -40,6 +43,8 @@ class StandardStreams {
   void write_line(std::string_view text);  // the text, then LF
   // `blanks` blanks, then the text.
   void write_text_after_blanks(std::size_t blanks, std::string_view text);
+  // Each line's blanks, text and label, then LF: no fit rule here either.
+  void write_lines(std::span<const TextLine> lines);
 
   // "quarvel: ", the message and LF on standard error, unbuffered; a message of two lines (an
   // error and a hint) has one LF inside. What standard output holds goes out first, so that the

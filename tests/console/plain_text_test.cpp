@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "console/text_lines.hpp"
 
 namespace quarvel::console::detail {
 namespace {
@@ -43,6 +47,60 @@ TEST(PlainText, WriteTextAfterBlanksIsWriteTextOfTheJoinedText) {
             << before << " before, " << blanks << " blanks, length " << length;
         EXPECT_EQ(after_blanks.column(), joined.column());
       }
+    }
+  }
+}
+
+// The text written line by line, as write_lines_one_by_one writes lines through a screen.
+struct OneByOne {
+  MemoryText& out;
+  void write_text_after_blanks(std::size_t blanks, std::string_view text) {
+    out.write_text_after_blanks(blanks, text);
+  }
+  void write_line(std::string_view text) {
+    out.write_text(text);
+    out.line_end();
+  }
+};
+
+// Lines in one call against the same lines one by one: the bytes and the column, from every kind
+// of column, for lines that fit in a row, that just fit, that just do not, and parts longer than a
+// row; those written in place and those that are not.
+TEST(PlainText, WriteLinesIsTheLinesOneByOne) {
+  const std::string long_text(200, 'x');
+  const std::string long_label(200, 'l');
+  const auto line = [&](std::size_t blanks, std::size_t text, std::size_t label) {
+    return TextLine{blanks, std::string_view(long_text).substr(0, text),
+                    std::string_view(long_label).substr(0, label)};
+  };
+  const std::vector<std::vector<TextLine>> blocks = {
+      {},
+      {line(0, 0, 0)},
+      {line(22, 23, 6), line(25, 20, 12), line(2, 64, 7), line(0, 67, 0), line(0, 0, 0),
+       line(0, 0, 0)},
+      {line(0, 80, 0), line(80, 0, 0), line(0, 0, 80), line(40, 20, 20)},  // just fit
+      // Just do not fit, each after a line that does.
+      {line(0, 3, 3), line(0, 80, 1)},
+      {line(0, 3, 3), line(1, 79, 1)},
+      {line(0, 3, 3), line(40, 20, 21)},
+      {line(0, 3, 3), line(1, 80, 0)},
+      {line(0, 3, 3), line(0, 81, 0)},
+      // Parts longer than a row.
+      {line(0, 0, 81)},
+      {line(81, 0, 0)},
+      {line(100, 100, 100), line(3, 4, 5)},
+  };
+  for (const std::size_t before : std::vector<std::size_t>{0, 1, 40, 79, 80, 120}) {
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+      MemoryText at_once, one_by_one;
+      at_once.write_plain(std::string(before, '.'));
+      one_by_one.write_plain(std::string(before, '.'));
+      EXPECT_TRUE(at_once.write_lines(blocks[b]));
+      OneByOne lines{one_by_one};
+      write_lines_one_by_one(lines, std::span<const TextLine>(blocks[b]));
+      EXPECT_EQ(at_once.sink().bytes(), one_by_one.sink().bytes())
+          << before << " before, block " << b;
+      EXPECT_EQ(at_once.column(), one_by_one.column()) << before << " before, block " << b;
     }
   }
 }

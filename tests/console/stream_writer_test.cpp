@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -103,6 +104,44 @@ TEST(StreamWriter, AWakeUpKeepsTheRestAndALaterFlushWritesItInOrder) {
     }
   });
   EXPECT_TRUE(out.flush());
+  ::close(pipe.fds[1]);
+  pipe.fds[1] = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  reader.join();
+  EXPECT_EQ(arrived, data);
+}
+
+// Holds larger than the room the buffer starts with, and holds while a flush that a wake-up stopped
+// keeps bytes: the buffer grows, and every byte still goes out once, in order.
+TEST(StreamWriter, AHoldBeyondTheRoomGrowsTheBufferAndKeepsTheOrder) {
+  Pipe pipe;
+  Pipe wake;
+  const auto capacity = static_cast<std::size_t>(::fcntl(pipe.writer(), F_GETPIPE_SZ));
+  StreamWriter out(pipe.writer(), "\n", 16);
+  out.wake_on(wake.reader());
+  ASSERT_EQ(::write(wake.writer(), "!", 1), 1);
+  std::string data;
+  for (int piece = 0; piece < 4; ++piece) {
+    std::string bytes(2 * capacity + StreamWriter::extra_room, static_cast<char>('a' + piece));
+    bytes += std::to_string(piece);
+    EXPECT_FALSE(out.put(bytes)) << "woken: held, not written";
+    EXPECT_FALSE(out.put_blanks(5000));
+    data += bytes + std::string(5000, ' ');
+  }
+  char* room = out.hold(3);
+  std::memcpy(room, "end", 3);
+  EXPECT_FALSE(out.held());
+  data += "end";
+  EXPECT_EQ(pipe.take(), "");
+  wake.take();
+  std::string arrived;
+  std::thread reader([&] {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe.reader(), buffer, sizeof buffer)) > 0;) {
+      arrived.append(buffer, static_cast<std::size_t>(n));
+    }
+  });
+  EXPECT_TRUE(out.flush());
+  EXPECT_TRUE(out.empty());
   ::close(pipe.fds[1]);
   pipe.fds[1] = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   reader.join();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <source_location>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,7 @@ class InProcessConsole : public ModelScreen {
   void write_text_after_blanks(std::size_t blanks, std::string_view text) {
     stream_.write_text_after_blanks(blanks, text);
   }
+  void write_lines(std::span<const console::TextLine> lines) { stream_.write_lines(lines); }
   void end_entry_line(std::string_view line) { write_line(line); }
 
   console::InputEvent read_input() {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "console/console.hpp"
@@ -20,6 +21,7 @@
 #include "console/detail/plain_stream.hpp"
 #include "console/detail/terminal.hpp"
 #include "console/screen_model.hpp"
+#include "console/text_lines.hpp"
 #include "errors/run_time_error.hpp"
 
 namespace quarvel::console::detail {
@@ -41,6 +43,7 @@ class Output {
   void text(std::string_view text);
   void text_after_blanks(std::size_t blanks, std::string_view text);
   void line_end();
+  void lines(std::span<const TextLine> lines);
   // The screen's own, whatever the destination: the line editor's and the keyboard's echo.
   void screen_line_end();
   void screen_character(std::uint8_t c);
@@ -193,6 +196,18 @@ inline void Output::text_after_blanks(std::size_t blanks, std::string_view text)
     stream_written(run_.stream.write_text_after_blanks(blanks, text));
   } else {
     screen_text_after_blanks(blanks, text);
+  }
+}
+
+inline void Output::lines(std::span<const TextLine> lines) {
+  if (run_.stream_output()) {
+    stream_written(run_.stream.write_lines(lines));
+    return;
+  }
+  for (const TextLine& line : lines) {
+    screen_text_after_blanks(line.blanks, line.text);
+    screen_text_after_blanks(0, line.label);
+    screen_line_end();
   }
 }
 

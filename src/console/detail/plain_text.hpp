@@ -8,19 +8,23 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "console/screen_model.hpp"
+#include "console/text_lines.hpp"
 
 namespace quarvel::console::detail {
 
 inline constexpr std::string_view plain_line_end_bytes = "\r\n";
 
-// Sink has bool put(std::string_view) and bool put_blanks(std::size_t count): each holds the bytes
-// and returns false when a signal stopped it with bytes still held (the console then flushes and
-// acts on the signal).
+// Sink has char* hold(std::size_t n), room for n more bytes that the caller fills at once, and
+// bool held(), false when holding them made a flush that a signal stopped with bytes still held
+// (the console then flushes and acts on the signal).
 template <class Sink>
 class PlainText {
  public:
@@ -32,38 +36,72 @@ class PlainText {
   const Sink& sink() const noexcept { return sink_; }
 
   // Text under the fit rule: a line end first when it does not fit in the rest of the row.
-  bool write_text(std::string_view text) {
-    // Both parts are held before either can be written out, so a wake-up in between loses
-    // nothing.
-    bool done = true;
-    if (needs_line_end_before(column_, text.size())) done = line_end();
-    return write_plain(text) && done;
-  }
+  bool write_text(std::string_view text) { return write_text_after_blanks(0, text); }
 
   // The text of `blanks` blanks joined with `text`, as write_text writes the join (the fit rule on
   // the joined length), with no joined text made.
   bool write_text_after_blanks(std::size_t blanks, std::string_view text) {
+    // Every part is held before any can be written out, so a wake-up in between loses nothing.
     bool done = true;
     if (needs_line_end_before(column_, blanks + text.size())) done = line_end();
     advance(blanks);
-    done = sink_.put_blanks(blanks) && done;
+    if (blanks != 0) std::memset(sink_.hold(blanks), ' ', blanks);
     return write_plain(text) && done;
+  }
+
+  // Lines as write_lines_one_by_one writes them (text_lines.hpp). From the start of a row, lines
+  // that each fit in a row have no line end but their own: they are written at once, into room
+  // held for all of them.
+  bool write_lines(std::span<const TextLine> lines) {
+    if (const std::optional<bool> done = try_write_lines_in_place(lines)) return *done;
+    bool done = true;
+    for (const TextLine& line : lines) {
+      done = write_text_after_blanks(line.blanks, line.text) && done;
+      done = write_text(line.label) && done;
+      done = line_end() && done;
+    }
+    return done;
   }
 
   // Bytes as they are, with no fit rule (the stop messages).
   bool write_plain(std::string_view text) {
     advance(text.size());
-    return sink_.put(text);
+    if (!text.empty()) std::memcpy(sink_.hold(text.size()), text.data(), text.size());
+    return sink_.held();
   }
 
   bool line_end() {
     column_ = 1;
-    return sink_.put(plain_line_end_bytes);
+    std::memcpy(sink_.hold(plain_line_end_bytes.size()), plain_line_end_bytes.data(),
+                plain_line_end_bytes.size());
+    return sink_.held();
   }
 
   int column() const noexcept { return column_; }
 
  private:
+  std::optional<bool> try_write_lines_in_place(std::span<const TextLine> lines) {
+    if (column_ != 1) return std::nullopt;
+    constexpr auto row = static_cast<std::size_t>(screen_columns);
+    std::size_t total = 0;
+    for (const TextLine& line : lines) {
+      if (line.blanks > row || line.text.size() > row || line.label.size() > row)
+        return std::nullopt;
+      const std::size_t length = line.blanks + line.text.size() + line.label.size();
+      if (length > row) return std::nullopt;
+      total += length + plain_line_end_bytes.size();
+    }
+    char* w = sink_.hold(total);
+    for (const TextLine& line : lines) {
+      std::memset(w, ' ', line.blanks);
+      w += line.blanks;
+      w = std::copy(line.text.begin(), line.text.end(), w);
+      w = std::copy(line.label.begin(), line.label.end(), w);
+      w = std::copy(plain_line_end_bytes.begin(), plain_line_end_bytes.end(), w);
+    }
+    return sink_.held();
+  }
+
   // Far beyond the row it no longer matters by how much the column grew.
   void advance(std::size_t length) noexcept {
     const auto room = static_cast<std::size_t>(1 << 20);
@@ -78,14 +116,12 @@ class PlainText {
 // The bytes kept in memory, all of them, in order.
 class MemorySink {
  public:
-  bool put(std::string_view bytes) {
-    bytes_ += bytes;
-    return true;
+  char* hold(std::size_t n) {
+    const std::size_t size = bytes_.size();
+    bytes_.resize(size + n);
+    return bytes_.data() + size;
   }
-  bool put_blanks(std::size_t count) {
-    bytes_.append(count, ' ');
-    return true;
-  }
+  bool held() noexcept { return true; }
   const std::string& bytes() const noexcept { return bytes_; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -32,26 +33,41 @@ void end_after_failed_write(int error) {
 
 StreamWriter::StreamWriter(int fd, std::string_view line_end, std::size_t flush_size)
     : fd_(fd), line_end_(line_end), flush_size_(flush_size) {
-  held_.reserve(flush_size_);
+  make_room(flush_size_ + extra_room);
+}
+
+void StreamWriter::make_room(std::size_t n) {
+  const std::size_t needed = size_ + n;
+  if (needed <= capacity_) return;
+  const std::size_t capacity = std::max(needed, 2 * capacity_);
+  auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ != 0) std::memcpy(bigger.get(), held_.get(), size_);
+  held_ = std::move(bigger);
+  capacity_ = capacity;
+}
+
+void StreamWriter::drop_written(std::size_t count) noexcept {
+  std::memmove(held_.get(), held_.get() + count, size_ - count);
+  size_ -= count;
 }
 
 bool StreamWriter::flush() {
-  if (held_.empty()) return true;
-  std::string_view rest(held_.data(), held_.size());
+  if (size_ == 0) return true;
+  std::string_view rest(held_.get(), size_);
   const WriteResult result = write_out(fd_, rest, wake_fd_, give_up_at_);
-  held_.erase(held_.begin(), held_.end() - static_cast<std::ptrdiff_t>(rest.size()));
+  drop_written(size_ - rest.size());
   switch (result.kind) {
     case WriteResult::Kind::written:
       return true;
     case WriteResult::Kind::out_of_time:
-      held_.clear();
+      size_ = 0;
       return true;
     case WriteResult::Kind::woken:
       return false;
     case WriteResult::Kind::failed:
       break;
   }
-  held_.clear();
+  size_ = 0;
   if (before_failure_end_) {
     const auto hook = std::move(before_failure_end_);
     before_failure_end_ = nullptr;
@@ -61,10 +77,10 @@ bool StreamWriter::flush() {
 }
 
 void StreamWriter::flush_quietly() noexcept {
-  if (held_.empty()) return;
-  std::string_view rest(held_.data(), held_.size());
+  if (size_ == 0) return;
+  std::string_view rest(held_.get(), size_);
   write_out(fd_, rest, -1, give_up_at_);
-  held_.clear();
+  size_ = 0;
 }
 
 }  // namespace quarvel::console::detail

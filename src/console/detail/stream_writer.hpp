@@ -17,10 +17,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/detail/deadline.hpp"
 
@@ -35,6 +36,8 @@ namespace quarvel::console::detail {
 class StreamWriter {
  public:
   static constexpr std::size_t default_flush_size = 64 * 1024;
+  // Below the flush size a hold of up to this many bytes more needs no bigger buffer.
+  static constexpr std::size_t extra_room = 4096;
 
   // `line_end`: the bytes put_line_end writes ("\r\n" on the console's plain stream).
   StreamWriter(int fd, std::string_view line_end, std::size_t flush_size = default_flush_size);
@@ -47,15 +50,26 @@ class StreamWriter {
   // From now on, what a stalled reader has not taken by then is dropped.
   void give_up_at(Deadline deadline) noexcept { give_up_at_ = deadline; }
 
-  // Hold bytes; once flush_size or more are held they are written out, as flush. Inline, and into
-  // a vector rather than a string, so that holding a few bytes is a copy and no call.
+  // Room for n more bytes at the end of those held, which the caller fills, all n of them, before
+  // anything else is held or written; then held() says what holding them did. Inline, with no
+  // call while the room is there, so that a few bytes held cost a copy and nothing more.
+  char* hold(std::size_t n) {
+    if (n > capacity_ - size_) [[unlikely]]
+      make_room(n);
+    char* room = held_.get() + size_;
+    size_ += n;
+    return room;
+  }
+  // Once flush_size or more are held they are written out, as flush.
+  bool held() { return size_ < flush_size_ || flush(); }
+
   bool put(std::string_view bytes) {
-    held_.insert(held_.end(), bytes.begin(), bytes.end());
-    return held_.size() < flush_size_ || flush();
+    if (!bytes.empty()) std::memcpy(hold(bytes.size()), bytes.data(), bytes.size());
+    return held();
   }
   bool put_blanks(std::size_t count) {
-    held_.insert(held_.end(), count, ' ');
-    return held_.size() < flush_size_ || flush();
+    if (count != 0) std::memset(hold(count), ' ', count);
+    return held();
   }
   bool put_line_end() { return put(line_end_); }
 
@@ -67,15 +81,24 @@ class StreamWriter {
   // are not watched, and a failure or the give-up time only drops the rest.
   void flush_quietly() noexcept;
 
-  void discard() noexcept { held_.clear(); }
-  bool empty() const noexcept { return held_.empty(); }
+  void discard() noexcept { size_ = 0; }
+  bool empty() const noexcept { return size_ == 0; }
   int fd() const noexcept { return fd_; }
 
  private:
+  // Grows the buffer to room for at least n more bytes. It starts with flush_size plus
+  // extra_room, so only a hold larger than that, or one while a flush that a wake-up stopped
+  // keeps bytes, comes here.
+  void make_room(std::size_t n);
+  // The first `count` held bytes went out: the rest move to the front.
+  void drop_written(std::size_t count) noexcept;
+
   int fd_;
   std::string line_end_;
   std::size_t flush_size_;
-  std::vector<char> held_;
+  std::unique_ptr<char[]> held_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
   int wake_fd_ = -1;
   Deadline give_up_at_;
   std::function<void()> before_failure_end_;

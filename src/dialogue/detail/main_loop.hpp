@@ -57,9 +57,7 @@ Ending run_passes(Console& console) {
     const convert::RadixResult result = convert::convert_number(entered.value, tables);
     console.write_line("");
     console.set_colours(result_foreground, result_background, result_border);
-    write_result_block(console, result);
-    console.write_line("");
-    console.write_line("");
+    write_result_block(console, result, 2);
     console.set_colours(prompt_foreground, prompt_background);
   }
 }
