@@ -10,20 +10,12 @@ namespace quarvel::console {
 
 namespace {
 
-constexpr int largest_foreground = 31;
-constexpr int largest_background = 15;
-constexpr int largest_border = 15;
-
 // Bit 7 blink (foreground 16 to 31), bits 6 to 4 the background's low three bits, bits 3 to 0
 // the foreground's low four.
 constexpr std::uint8_t attribute_of(int foreground, int background) noexcept {
   const unsigned blink = foreground > 15 ? 0x80u : 0u;
   return static_cast<std::uint8_t>(blink | ((static_cast<unsigned>(background) & 7u) << 4) |
                                    (static_cast<unsigned>(foreground) & 15u));
-}
-
-bool out_of_range(const std::optional<int>& value, int largest) noexcept {
-  return value && (*value < 0 || *value > largest);
 }
 
 }  // namespace
@@ -40,11 +32,7 @@ void ScreenModel::clear() {
 
 void ScreenModel::set_colours(std::optional<int> foreground, std::optional<int> background,
                               std::optional<int> border, const std::source_location& where) {
-  if (!foreground && !background && !border) raise(error::illegal_function_call, where);
-  if (out_of_range(foreground, largest_foreground) ||
-      out_of_range(background, largest_background) || out_of_range(border, largest_border)) {
-    raise(error::illegal_function_call, where);
-  }
+  if (!colours_in_range(foreground, background, border)) raise(error::illegal_function_call, where);
   if (foreground) foreground_ = *foreground;
   if (background) background_ = *background;
   // A terminal has no border: the value is validated and remembered, and shows nowhere.

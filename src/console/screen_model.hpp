@@ -24,6 +24,21 @@ constexpr bool needs_line_end_before(int column, std::size_t length) noexcept {
   return length != 0 && column != 1 && static_cast<long long>(length) > free_columns;
 }
 
+// The largest colour values set_colours takes (from 0 up); foregrounds from 16 on blink.
+inline constexpr int largest_foreground = 31;
+inline constexpr int largest_background = 15;
+inline constexpr int largest_border = 15;
+
+// Colours that set_colours takes without raising: at least one given, each in its range.
+constexpr bool colours_in_range(std::optional<int> foreground, std::optional<int> background,
+                                std::optional<int> border) noexcept {
+  const auto in_range = [](std::optional<int> value, int largest) {
+    return !value || (*value >= 0 && *value <= largest);
+  };
+  return (foreground || background || border) && in_range(foreground, largest_foreground) &&
+         in_range(background, largest_background) && in_range(border, largest_border);
+}
+
 struct Cell {
   std::uint8_t character = ' ';
   std::uint8_t attribute = 0x07;  // bit 7 blink, bits 6-4 background, bits 3-0 foreground

@@ -9,6 +9,7 @@
 #include <source_location>
 #include <string_view>
 
+#include "console/screen_model.hpp"
 #include "convert/convert.hpp"
 #include "dialogue/detail/dialogue_console.hpp"
 #include "dialogue/detail/number_entry.hpp"
@@ -42,23 +43,32 @@ inline constexpr int result_foreground = 14, result_background = 0, result_borde
 
 namespace detail {
 
+// The colours go only where a screen shows them: with no screen shown they would change nothing
+// anyone sees, and the values, all in range, cannot raise.
+static_assert(console::colours_in_range(prompt_foreground, prompt_background, std::nullopt) &&
+              console::colours_in_range(result_foreground, result_background, result_border));
+
 template <DialogueConsole Console>
 Ending run_passes(Console& console) {
   const convert::DigitTables tables = convert::make_digit_tables();
+  const bool colours_shown = console.screen_shown();
+  const auto set_colours = [&](int foreground, int background, std::optional<int> border) {
+    if (colours_shown) console.set_colours(foreground, background, border);
+  };
   console.clear();
   for (const std::string_view line : banner) console.write_line(line);
 
   NumberEntry<Console> entry(console);
   for (;;) {
-    console.set_colours(prompt_foreground, prompt_background);
+    set_colours(prompt_foreground, prompt_background, std::nullopt);
     const EnteredNumber entered = entry.read_number(prompt);
     if (entered.break_requested) return Ending{Ending::Kind::break_stop, {}};
     if (entered.value == 0) return Ending{Ending::Kind::normal, {}};  // -0 as well
     const convert::RadixResult result = convert::convert_number(entered.value, tables);
     console.write_line("");
-    console.set_colours(result_foreground, result_background, result_border);
+    set_colours(result_foreground, result_background, result_border);
     write_result_block(console, result, 2);
-    console.set_colours(prompt_foreground, prompt_background);
+    set_colours(prompt_foreground, prompt_background, std::nullopt);
   }
 }
 
