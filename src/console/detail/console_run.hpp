@@ -65,7 +65,8 @@ class SignalActions {
   explicit SignalActions(ConsoleRun& run) noexcept : run_(run) {}
 
   // At a wait: the signals that end the run end it; a stop suspends it and a resume retakes the
-  // terminal; a resize (and a resume) draws the screen afresh.
+  // terminal; a resize (and a resume) draws the screen afresh. Inline for the wait with no
+  // signal, by far the commonest.
   void act_on_signals();
   // A write waited for its reader and a signal came: the ones that end the run act at once, a
   // break from SIGINT too; the others wait for the next safe place, where the screen is not half
@@ -73,6 +74,8 @@ class SignalActions {
   void after_write_wake();
 
  private:
+  void act_on_pending_signals();
+
   ConsoleRun& run_;
 };
 
@@ -134,6 +137,8 @@ class InputWaits {
   InputEvent next_event() noexcept;
 
  private:
+  bool flush_then_wait(std::optional<int> milliseconds);
+
   ConsoleRun& run_;
 };
 
@@ -178,6 +183,15 @@ struct ConsoleRun {
 
 // Start-up failures are written as they are, with no location and no screen restore.
 [[noreturn]] void startup_failure(int output_fd, std::string_view text);
+
+inline void SignalActions::act_on_signals() {
+  if (run_.input.signals_pending()) act_on_pending_signals();
+}
+
+inline bool InputWaits::flush_and_wait(std::optional<int> milliseconds) {
+  run_.signals.act_on_signals();
+  return run_.input.event_ready() || flush_then_wait(milliseconds);
+}
 
 inline void Output::stream_written(bool done) {
   if (!done) flush_stream();

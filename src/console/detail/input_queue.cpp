@@ -92,10 +92,6 @@ ArrivedSignals& InputQueue::take_signals() noexcept {
   return pending_;
 }
 
-bool InputQueue::event_ready() const noexcept {
-  return break_pending_ || next_ < bytes_.size() || ended_;
-}
-
 InputEvent InputQueue::next_event() noexcept {
   if (break_pending_) {
     break_pending_ = false;

@@ -54,11 +54,16 @@ class InputQueue {
   // The signals not acted on yet, with those that arrived since the last call; the caller clears
   // what it acts on. An interrupt is taken out and becomes a break, the next event.
   ArrivedSignals& take_signals() noexcept;
+  // A signal arrived, or one taken is not acted on yet: take_signals has something to give.
+  bool signals_pending() const noexcept {
+    return signal_arrived() || pending_.resize || pending_.suspend || pending_.resumed ||
+           pending_.terminate != 0;
+  }
   bool break_pending() const noexcept { return break_pending_; }
   void drop_break() noexcept { break_pending_ = false; }
 
   // A break, a byte or the end of redirected input can be had without waiting.
-  bool event_ready() const noexcept;
+  bool event_ready() const noexcept { return break_pending_ || next_ < bytes_.size() || ended_; }
   // The next of those: a break first, then the bytes in order, then the end for ever. Requires
   // event_ready().
   InputEvent next_event() noexcept;

@@ -26,9 +26,7 @@ bool InputWaits::wait_for_event(Deadline deadline) {
 
 // Output is flushed only when the program is about to wait: bytes already read (typed ahead, or
 // redirected input read in large blocks) are handed out without a write or a system call.
-bool InputWaits::flush_and_wait(std::optional<int> milliseconds) {
-  run_.signals.act_on_signals();
-  if (run_.input.event_ready()) return true;
+bool InputWaits::flush_then_wait(std::optional<int> milliseconds) {
   run_.output.flush();
   return wait_for_event(milliseconds ? Deadline::after(std::max(*milliseconds, 0))
                                      : Deadline::never());

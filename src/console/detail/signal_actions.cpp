@@ -14,7 +14,7 @@ void SignalActions::after_write_wake() {
   }
 }
 
-void SignalActions::act_on_signals() {
+void SignalActions::act_on_pending_signals() {
   Terminal& terminal = run_.terminal;
   for (;;) {
     ArrivedSignals& arrived = run_.input.take_signals();

@@ -20,9 +20,6 @@ volatile std::sig_atomic_t suspend_flag = 0;
 volatile std::sig_atomic_t resumed_flag = 0;
 volatile std::sig_atomic_t interrupt_flag = 0;
 volatile std::sig_atomic_t terminate_flag = 0;
-// Set after any of the above, so that the reader, asked once per input byte, looks at the pipe
-// and the flags only when a signal has come.
-volatile std::sig_atomic_t arrived_flag = 0;
 
 int wake_pipe[2] = {-1, -1};
 bool installed = false;
@@ -58,7 +55,7 @@ extern "C" void note_signal(int signal) {
       terminate_flag = signal;
       break;
   }
-  arrived_flag = 1;
+  signal_arrived_flag = 1;
   const char byte = 0;
   if (wake_pipe[1] >= 0) {
     [[maybe_unused]] const auto written = ::write(wake_pipe[1], &byte, 1);
@@ -79,7 +76,7 @@ bool install_signal_handlers() {
   resumed_flag = 0;
   interrupt_flag = 0;
   terminate_flag = 0;
-  arrived_flag = 0;
+  signal_arrived_flag = 0;
   for (std::size_t i = 0; i < handled.size(); ++i) {
     ::sigaction(handled[i], nullptr, &previous[i]);
     taken[i] = !(stays_ignored(handled[i]) && ignores(previous[i]));
@@ -123,8 +120,8 @@ bool termination_pending() noexcept { return terminate_flag != 0; }
 ArrivedSignals take_arrived_signals() noexcept {
   // A handler that runs after this point sets the flag again, so nothing is lost by clearing it
   // before the pipe and the flags are read.
-  if (arrived_flag == 0) return {};
-  arrived_flag = 0;
+  if (signal_arrived_flag == 0) return {};
+  signal_arrived_flag = 0;
   if (wake_pipe[0] >= 0) {
     char drain[64];
     while (::read(wake_pipe[0], drain, sizeof drain) > 0) {

@@ -3,7 +3,14 @@
 // after a flush), never in the middle of writing.
 #pragma once
 
+#include <csignal>
+
 namespace quarvel::console::detail {
+
+// Set by the handlers after any signal they note, and cleared by take_arrived_signals: every wait
+// asks it, inline, and looks at the pipe and the other flags only when it is set.
+inline volatile std::sig_atomic_t signal_arrived_flag = 0;
+inline bool signal_arrived() noexcept { return signal_arrived_flag != 0; }
 
 struct ArrivedSignals {
   bool resize = false;     // SIGWINCH
