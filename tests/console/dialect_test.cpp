@@ -54,7 +54,8 @@ void PrintTo(const Dialect& d, std::ostream* os) {
     PrintTo(*capability, os);
   }
   *os << "\n  shapes " << static_cast<int>(d.shapes) << ", colours " << static_cast<int>(d.colours)
-      << ", am " << d.auto_margins << ", xenl " << d.pending_wrap;
+      << ", am " << d.auto_margins << ", xenl " << d.pending_wrap << ", bce "
+      << d.back_colour_erase;
   for (const std::string& s : d.foregrounds) *os << " " << ::testing::PrintToString(s);
 }
 
@@ -167,10 +168,13 @@ TEST(Terminfo, OnlyNumericParameterCodesPassTheCheck) {
 
 // Also those whose entries count eight colours (xterm, tmux, screen) or name no cursor style
 // (screen): each of these shows 90 to 97 and passes DECSCUSR on, as they always have been sent.
+// tmux erases in the background in force though its entries do not say so; screen does not.
 TEST(Dialect, TerminalsOfTheXtermKindGetTheBuiltInSetWhole) {
   for (const char* type : {"tmux-256color", "xterm-256color", "xterm", "tmux", "screen",
                            "screen-256color", "screen.xterm-256color"}) {
-    EXPECT_EQ(dialect_named(type), built_in_dialect()) << type;
+    Dialect expected = built_in_dialect();
+    expected.back_colour_erase = !std::string_view(type).starts_with("screen");
+    EXPECT_EQ(dialect_named(type), expected) << type;
   }
 }
 

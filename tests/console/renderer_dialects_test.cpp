@@ -42,6 +42,8 @@ const Kind kinds[] = {
     testing::built_in_kind(),
     {"tmux", "tmux-256color", Profile::xterm(), "UTF-8"},
     {"xterm", "xterm", Profile::xterm(), "UTF-8"},
+    // Erases in its own colours: every blank is drawn, and the rows scrolled in too.
+    {"screen", "screen", Profile::screen(), "UTF-8"},
     {"linux", "linux", Profile::linux_console(), "UTF-8"},
     // Colours by its own setaf and setab, which are not the ECMA-48 forms: bold (and blink) go
     // with the colour, switched on and off by the same string.
@@ -145,24 +147,76 @@ TEST_P(RendererKinds, HandBackLeavesTheCellsAndRestoresTheTerminal) {
 }
 
 // Typing mixed with the editor's moves, as the line editor does them.
+// The line editor's edits on a line of up to 150 characters behind the prompt: typing at the end,
+// inserts and deletions in the middle (the rest of the line written again, the cursor stepped
+// back), cursor moves, colour changes; the line wraps onto the rows below and at the bottom
+// scrolls the screen.
+class EditedLine {
+ public:
+  explicit EditedLine(ScreenModel& m) : m_(m) {}
+
+  void insert(char c) {
+    text_.insert(at_, 1, c);
+    write_rest(0);
+    ++at_;
+    back(text_.size() - at_);
+  }
+  void erase() {
+    if (at_ == text_.size()) return;
+    text_.erase(at_, 1);
+    write_rest(1);
+    back(text_.size() - at_ + 1);
+  }
+  void left(std::size_t n) {
+    n = std::min(n, at_);
+    at_ -= n;
+    back(n);
+  }
+  std::size_t size() const { return text_.size(); }
+
+ private:
+  void write_rest(std::size_t blanks) {
+    for (std::size_t i = at_; i < text_.size(); ++i) {
+      m_.write_character(static_cast<std::uint8_t>(text_[i]));
+    }
+    for (std::size_t i = 0; i < blanks; ++i) m_.write_character(' ');
+  }
+  void back(std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) m_.cursor_left();
+  }
+
+  ScreenModel& m_;
+  std::string text_;
+  std::size_t at_ = 0;
+};
+
 TEST_P(RendererKinds, TypingAndEditingAlwaysShowTheModel) {
   const Kind& kind = *GetParam().kind;
   const TerminalSize size = GetParam().size;
   std::mt19937 rng(7u + static_cast<unsigned>(size.rows * 1000 + size.columns));
   ScreenModel m;
   Viewer v(kind, size);
+  for (int row = 1; row < 20; ++row) m.write_line("row " + std::to_string(row));
   m.set_colours(15, 0);
   m.write_text("Enter decimal number: ");
+  EditedLine line(m);
   for (int round = 0; round < quarvel::testing::sweep_cases(600); ++round) {
-    switch (below(rng, 6)) {
+    const char c = static_cast<char>(33 + below(rng, 90));
+    switch (below(rng, 10)) {
       case 0:
-        m.cursor_left();
+        line.left(1);
         break;
       case 1:
+        line.left(below(rng, 20));
+        break;
+      case 2:
+        line.erase();
+        break;
+      case 3:
         m.set_colours(static_cast<int>(below(rng, 16)), 0);
         [[fallthrough]];
       default:
-        m.write_character(static_cast<std::uint8_t>(33 + below(rng, 90)));
+        if (line.size() < 150) line.insert(c);
         break;
     }
     const CursorLook look = below(rng, 2) == 0 ? CursorLook::underline : CursorLook::block;
@@ -213,10 +267,18 @@ TEST(RendererTyping, OneBytePerCharacterInEveryKindAcrossTheEdgeAndTheBottom) {
         m.write_character('1');
         ASSERT_LE(v.show(m, CursorLook::underline), 1u + 12u) << context;
         // 200 characters: across the right edge twice, and on row 24 the scroll it makes.
+        // A terminal that erases in its own colours gets the row scrolled in drawn as well.
         for (int i = 0; i < 200; ++i) {
+          const std::uint64_t scrolls = m.scroll_count();
           m.write_character(static_cast<std::uint8_t>('0' + i % 10));
-          ASSERT_EQ(v.show(m, CursorLook::underline), 1u)
-              << context << ", character " << i << ": " << ::testing::PrintToString(v.last);
+          const bool row_drawn = m.scroll_count() != scrolls && !kind.profile.back_colour_erase;
+          const std::size_t bytes = v.show(m, CursorLook::underline);
+          if (row_drawn) {
+            ASSERT_LE(bytes, 110u) << context << ", character " << i;
+          } else {
+            ASSERT_EQ(bytes, 1u) << context << ", character " << i << ": "
+                                 << ::testing::PrintToString(v.last);
+          }
           // The whole screen checked at the edges and now and then in between.
           if (m.cursor_column() <= 3 || m.cursor_column() >= 79 || i % 20 == 0) {
             expect_shows(v, m, CursorLook::underline, context);
@@ -230,7 +292,8 @@ TEST(RendererTyping, OneBytePerCharacterInEveryKindAcrossTheEdgeAndTheBottom) {
 
 // A result block in the result colours after a prompt in the prompt colours costs less than its
 // characters in every kind (the blanks before the digits are stepped over): a colour change or
-// two and the moves, whatever form its colours take (about 195 to 210 bytes).
+// two and the moves, whatever form its colours take (about 195 to 210 bytes), and on a terminal
+// that erases in its own colours the blanks of the rows scrolled in (about 590).
 TEST(RendererBytes, AResultBlockCostsLittleMoreThanItsCharactersInEveryKind) {
   const std::vector<std::string>& block = testing::result_block_rows;
   const std::size_t characters = testing::characters_of(block);
@@ -250,7 +313,8 @@ TEST(RendererBytes, AResultBlockCostsLittleMoreThanItsCharactersInEveryKind) {
                    std::string(kind.name) + " pass " + std::to_string(pass));
       if (HasFatalFailure()) return;
     }
-    EXPECT_LE(worst, 230u) << kind.name;
+    // A terminal that erases in its own colours gets the blank rows scrolled in drawn as well.
+    EXPECT_LE(worst, kind.profile.back_colour_erase ? 230u : 640u) << kind.name;
     std::printf("%s: a result block of %zu characters in at most %zu bytes\n", kind.name,
                 characters, worst);
   }
@@ -366,6 +430,52 @@ TEST(RendererEditing, EachEditCostsItsCellsAndTheMoves) {
       EXPECT_EQ(v.last, c.bytes) << kind.name << ": " << c.what;
       expect_shows(v, m, CursorLook::underline, std::string(kind.name) + ": " + c.what);
     }
+  }
+}
+
+// The first screen (a banner of four rows and the prompt on rows 1 to 7, every other cell blank
+// in the start colours): where the terminal erases in the background in force, the blanks come
+// from the erase, and the screen costs little more than its characters (on a larger terminal the
+// cells beyond the screen are erased again in the terminal's own colours); where it erases in its
+// own colours, they are drawn.
+TEST(RendererBytes, TheFirstScreenCostsItsCharactersWhereTheEraseGivesTheBlanks) {
+  const std::vector<std::string> banner = {
+      "This program converts decimal numbers (base 10) into OCTAL, HEXIDECIMAL",
+      "   and BINARY numbers.  Maximum value is 2,147,483,647.",
+      "",
+      "   Version 1.02  -  dated 7-27-1993",
+      "",
+      ""};
+  struct Case {
+    const char* kind;
+    TerminalSize size;
+    std::size_t most;
+  };
+  const std::vector<Case> cases = {
+      {"builtin", {25, 80}, 260}, {"tmux", {25, 80}, 260},    {"xterm", {25, 80}, 260},
+      {"linux", {25, 80}, 260},   {"linux16", {25, 80}, 280}, {"vt100", {25, 80}, 260},
+      {"tmux", {24, 80}, 260},    {"tmux", {26, 80}, 280},    {"tmux", {60, 200}, 560},
+      {"screen", {25, 80}, 2200},
+  };
+  for (const Case& c : cases) {
+    ScreenModel m;
+    m.clear();
+    std::size_t characters = 0;
+    for (const std::string& row : banner) {
+      m.write_line(row);
+      characters += row.size();
+    }
+    m.set_colours(15, 0);
+    m.write_text("Enter decimal number: ");
+    characters += 22;
+    Viewer v(kind_named(c.kind), c.size);
+    const std::size_t bytes = v.show(m, CursorLook::underline);
+    const std::string context = std::string(c.kind) + " " + std::to_string(c.size.columns) + "x" +
+                                std::to_string(c.size.rows);
+    expect_shows(v, m, CursorLook::underline, context);
+    EXPECT_LE(bytes, c.most) << context;
+    std::printf("%s: the first screen of %zu characters in %zu bytes\n", context.c_str(),
+                characters, bytes);
   }
 }
 

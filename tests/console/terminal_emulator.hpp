@@ -1,8 +1,8 @@
 // A small terminal for the tests: it understands exactly the control sequences the renderer may
 // send, applies them the way a VT-style terminal does (pending wrap after the last column, a
-// scroll region, erasing in the background colour in force) and reports anything else as a
-// fault. Output processing is that of a terminal with OPOST and ONLCR, so a line feed is
-// accepted only straight after a carriage return.
+// scroll region, erasing in the background colour in force, or in its own colours where the
+// profile says it erases so) and reports anything else as a fault. Output processing is that of a
+// terminal with OPOST and ONLCR, so a line feed is accepted only straight after a carriage return.
 //
 // Its profile narrows what it understands to what one kind of terminal does: the Linux console
 // (no SU, no DECSCUSR, whose space ends the sequence and whose q is then printed, no SGR 90-97,
@@ -34,17 +34,18 @@ struct TermCell {
 
 struct Profile {
   const char* name = "xterm";
-  bool escape_sequences = true;  // without them an ESC is garbage
-  bool scroll_up = true;         // SU
-  bool decscusr = true;          // DECSCUSR
-  bool linux_cursor = false;     // CSI ? n c
-  bool colours = true;           // SGR 30-37 and 40-47
-  bool bright_colours = true;    // SGR 90-97
-  bool bold = false;             // SGR 1 and 22
-  bool hide_cursor = true;       // DECTCEM
-  bool backspace = true;         // BS
-  bool pending_wrap = true;      // after the last column the cursor waits for the next character
-  bool ascii_only = false;       // bytes from 128 on are garbage
+  bool escape_sequences = true;   // without them an ESC is garbage
+  bool scroll_up = true;          // SU
+  bool decscusr = true;           // DECSCUSR
+  bool linux_cursor = false;      // CSI ? n c
+  bool colours = true;            // SGR 30-37 and 40-47
+  bool bright_colours = true;     // SGR 90-97
+  bool bold = false;              // SGR 1 and 22
+  bool hide_cursor = true;        // DECTCEM
+  bool backspace = true;          // BS
+  bool pending_wrap = true;       // after the last column the cursor waits for the next character
+  bool ascii_only = false;        // bytes from 128 on are garbage
+  bool back_colour_erase = true;  // erased cells take the background in force
 
   static Profile xterm() { return {}; }
   static Profile xterm_eight_colours() {
@@ -63,9 +64,17 @@ struct Profile {
     p.bold = true;
     return p;
   }
+  // GNU screen as it starts: it erases in its own colours.
+  static Profile screen() {
+    Profile p;
+    p.name = "screen";
+    p.back_colour_erase = false;
+    return p;
+  }
   static Profile vt100() {
     Profile p;
     p.name = "VT100";
+    p.back_colour_erase = false;
     p.scroll_up = false;
     p.decscusr = false;
     p.colours = false;
@@ -77,6 +86,7 @@ struct Profile {
     Profile p;
     p.name = "dumb";
     p.escape_sequences = false;
+    p.back_colour_erase = false;
     p.backspace = false;
     p.pending_wrap = false;
     return p;
@@ -170,7 +180,9 @@ class TerminalEmulator {
   }
   void fault(const std::string& what) { faults_.push_back(what); }
 
-  TermCell blank() const { return TermCell{U' ', 39, pen_.background, false}; }
+  TermCell blank() const {
+    return TermCell{U' ', 39, profile_.back_colour_erase ? pen_.background : 49, false};
+  }
 
   void scroll_up(int n) {
     for (int i = 0; i < n; ++i) {
@@ -352,10 +364,14 @@ class TerminalEmulator {
         if (pending_) fault("CUB while a wrap is pending");
         column_ = std::max(column_ - param(p, 0, 1), 1);
         return;
-      case 'J':
-        if (param(p, 0, 0) != 2) fault(all);
-        for (auto& c : cells_) c = blank();
+      case 'J': {
+        const int what = param(p, 0, 0);
+        if (what != 0 && what != 2) fault(all);
+        const auto from =
+            what == 2 ? 0 : static_cast<std::size_t>((row_ - 1) * columns_ + column_ - 1);
+        for (std::size_t i = from; i < cells_.size(); ++i) cells_[i] = blank();
         return;
+      }
       case 'K':
         if (param(p, 0, 0) != 0) fault(all);
         for (int c = column_; c <= columns_; ++c) at(row_, c) = blank();

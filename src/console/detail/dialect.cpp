@@ -121,6 +121,13 @@ bool of_the_xterm_kind(const Dialect& d) noexcept {
   return d.cursor_position.built_in() && d.scroll_region.built_in() && d.scroll_up.built_in();
 }
 
+// tmux erases in the background in force, as the terminals it runs on are asked to, though its
+// entries (tmux, tmux-256color), made from screen's, do not say so; screen itself does not,
+// unless told to.
+bool erases_in_the_background(const Description& d) {
+  return d.back_colour_erase || d.type == "tmux" || d.type.starts_with("tmux-");
+}
+
 }  // namespace
 
 void append_capability(const Capability& c, std::string_view built_in, std::string& out) {
@@ -173,6 +180,7 @@ Dialect dialect_of(const Description& d) {
   out.bell = choose(d, "bel", {{0, 0, "\a"}});
   out.auto_margins = d.auto_margins;
   out.pending_wrap = d.auto_margins && d.pending_wrap;
+  out.back_colour_erase = erases_in_the_background(d);
   return out;
 }
 

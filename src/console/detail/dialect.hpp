@@ -75,6 +75,8 @@ struct Dialect {
   Capability bell;           // bel
   bool auto_margins = true;  // am: a character written in the last column moves the cursor on
   bool pending_wrap = true;  // xenl with am: ... only when the next character comes (VT100)
+  // bce: an erase fills the cells with the background in force, not the terminal's own.
+  bool back_colour_erase = true;
 
   bool line_mode() const noexcept { return !cursor_position.present(); }
   friend bool operator==(const Dialect&, const Dialect&) = default;

@@ -11,7 +11,9 @@
 //   CUP       CSI row ; col H  cursor position (CSI H for row 1, column 1)        [cup]
 //   CUF       CSI n C          cursor forward n columns                           [cuf]
 //   CUB       CSI n D          cursor backward n columns                          [cub]
-//   ED        CSI 2 J          erase the whole display, before a full repaint     [ed; clear]
+//   ED        CSI 2 J          erase the whole display, before a full repaint:    [ed; clear]
+//                              in the background in force where the terminal      [bce]
+//                              erases in it (tmux too), else in its own colours
 //   EL        CSI K            erase to the end of the row, beyond column 80 of   [el]
 //                              a wide terminal
 //   SU        CSI n S          scroll the scroll region up n rows                 [indn]
@@ -29,7 +31,9 @@
 #include "console/detail/renderer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 namespace quarvel::console::detail {
@@ -238,7 +242,7 @@ void Renderer::update(const ScreenModel& model, CursorLook look, std::string& ou
     // The scroll region goes first: setting it homes the cursor.
     reset_attributes(body);
     reset_region(body);
-    append_capability(dialect_.erase_display, "\x1b[2J", body);
+    erase_for_repaint(model, body);
     region_set_ = whole_view_ && size_.rows > scrolling_rows && dialect_.scroll_region.present();
     if (region_set_) set_region(body);
     region_bottom_ = whole_view_ ? scrolling_rows : size_.rows;
@@ -256,6 +260,55 @@ void Renderer::update(const ScreenModel& model, CursorLook look, std::string& ou
   }
   out += body;
   show_look(look, model, out);
+}
+
+std::optional<std::uint8_t> Renderer::commonest_blank(const ScreenModel& model) const {
+  std::array<int, 8> blanks{};
+  std::array<std::uint8_t, 8> attribute_of{};
+  for (int row = 1; row <= screen_rows; ++row) {
+    for (int column = 1; column <= screen_columns; ++column) {
+      const Cell cell = model.cell(row, column);
+      if (cell.character != ' ') continue;
+      const std::uint8_t attribute = shown_attribute(cell.attribute);
+      const std::size_t background = background_index(attribute);
+      if (blanks[background]++ == 0) attribute_of[background] = attribute;
+    }
+  }
+  const auto most = std::max_element(blanks.begin(), blanks.end());
+  if (*most == 0) return std::nullopt;
+  return attribute_of[static_cast<std::size_t>(most - blanks.begin())];
+}
+
+void Renderer::erase_for_repaint(const ScreenModel& model, std::string& body) {
+  const Dialect& d = dialect_;
+  const bool wider = size_.columns > view_columns_;
+  const bool taller = size_.rows > view_rows_;
+  std::optional<std::uint8_t> erased;
+  if (d.colours == Colours::none) {
+    erased = shown_attribute(0x07);
+  } else if (d.back_colour_erase && (!wider || d.erase_line.present()) &&
+             (!taller || d.erase_display.built_in())) {
+    erased = commonest_blank(model);
+    if (erased) set_attribute(*erased, body);
+  }
+  append_capability(d.erase_display, "\x1b[2J", body);
+  if (!erased) return;
+  std::fill(shown_.begin(), shown_.end(), Shown{' ', *erased, true});
+  if (d.colours == Colours::none || (!wider && !taller)) return;
+  // Beyond the view the terminal keeps its own colours: the rows below and the columns to the
+  // right are erased again in those.
+  reset_attributes(body);
+  sgr_ = -1;
+  if (taller) {
+    move_cursor(view_rows_ + 1, 1, body);
+    body += "\x1b[J";
+  }
+  for (int row = 1; wider && row <= view_rows_; ++row) {
+    move_cursor(row, view_columns_ + 1, body);
+    append_capability(d.erase_line, "\x1b[K", body);
+  }
+  // The scroll region set after the erase homes the cursor.
+  cursor_known_ = false;
 }
 
 void Renderer::show_look(CursorLook look, const ScreenModel& model, std::string& out) {
@@ -308,8 +361,9 @@ void Renderer::scroll(const ScreenModel& model, std::string& body) {
   const auto width = static_cast<std::ptrdiff_t>(view_columns_);
   const auto first = shown_.begin();
   std::move(first + n * width, first + scrolling_rows * width, first);
+  // A terminal that erases in its own colours shows the rows scrolled in so: they are drawn.
   std::fill(first + (scrolling_rows - n) * width, first + scrolling_rows * width,
-            Shown{' ', static_cast<std::uint8_t>(sgr_), true});
+            d.back_colour_erase ? Shown{' ', static_cast<std::uint8_t>(sgr_), true} : Shown{});
   // The last cell of the bottom row, which a terminal that moves on at once from the last column
   // never got, has moved up to where it can be written.
   if (view_columns_ == size_.columns && d.auto_margins && !d.pending_wrap) {
@@ -560,9 +614,10 @@ bool Renderer::update_run(const ScreenModel& model, CursorLook look, std::string
     // Typing on across the right edge of the region's bottom row scrolls the region up by
     // itself, as the model does: what is shown moves up a row, and the first cell of the new
     // bottom row must be where the run starts.
+    // The row scrolled in shows the background in force only where the terminal erases so.
     const bool region_scrolls_alone = region_set_ || size_.rows == scrolling_rows;
     if (!whole_view_ || !region_scrolls_alone || !pending_wrap_ || cursor_row_ != scrolling_rows ||
-        !dialect_.pending_wrap || view_columns_ != size_.columns) {
+        !dialect_.pending_wrap || view_columns_ != size_.columns || !dialect_.back_colour_erase) {
       return false;
     }
     std::vector<Shown> moved = shown_;

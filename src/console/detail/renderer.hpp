@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,15 @@ class Renderer {
   void append_sgr(std::uint8_t old, std::uint8_t attribute, bool start_again,
                   std::string& body) const;
   void place_visible_cursor(const ScreenModel& model, std::string& body);
+  // The attribute of the background most blank cells of the model show; nothing without blanks.
+  std::optional<std::uint8_t> commonest_blank(const ScreenModel& model) const;
+  // The display erased for a repaint. Where the erase fills the cells with the background in
+  // force (bce), it is made in the background most blanks want, and those cells are then known to
+  // show it; on a terminal larger than the view, the rows below it and the columns to its right
+  // are erased again in the terminal's own colours, which they keep. Without colours every cell
+  // shows the terminal's own colours, which the erase gives. Otherwise the erase is in the
+  // terminal's own colours and every cell is drawn.
+  void erase_for_repaint(const ScreenModel& model, std::string& body);
   // The cursor in its look: hidden, or shown at the model's cursor in its shape.
   void show_look(CursorLook look, const ScreenModel& model, std::string& out);
 

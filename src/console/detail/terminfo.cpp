@@ -3,6 +3,8 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace quarvel::console::detail {
 
 namespace {
@@ -128,6 +130,8 @@ std::optional<Description> read_description(const char* type) {
   // The descriptor only lets the library read the terminal's modes and size; it writes nothing.
   if (::setupterm(type, STDOUT_FILENO, &status) != 0 || cur_term == nullptr) return std::nullopt;
   Description d;
+  const char* named = type != nullptr ? type : std::getenv("TERM");
+  if (named != nullptr) d.type = named;
   for (const std::string_view name : described_strings) {
     const std::string key(name);
     const char* value = ::tigetstr(key.c_str());
@@ -136,6 +140,7 @@ std::optional<Description> read_description(const char* type) {
   d.colours = ::tigetnum("colors");
   d.auto_margins = ::tigetflag("am") > 0;
   d.pending_wrap = ::tigetflag("xenl") > 0;
+  d.back_colour_erase = ::tigetflag("bce") > 0;
   // Everything needed is copied: the library's terminal goes at once, whatever way the run ends.
   ::del_curterm(cur_term);
   return d;

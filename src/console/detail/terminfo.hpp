@@ -19,13 +19,15 @@ inline constexpr std::array<std::string_view, 23> described_strings = {
     "cub", "cub1",  "cr",    "cud1", "ed",    "el",    "clear",
 };
 
-// A description as the database gave it: the strings it has (padding removed), the number of
-// colours and two flags.
+// A description as the database gave it: the type it was found by, the strings it has (padding
+// removed), the number of colours and three flags.
 struct Description {
+  std::string type;  // the terminal type, as TERM (or the caller) named it
   std::map<std::string, std::string, std::less<>> strings;
-  int colours = -1;           // colors; -1 when not given
-  bool auto_margins = false;  // am: writing the last column goes on at the next row
-  bool pending_wrap = false;  // xenl: ... only once the next character comes (VT100)
+  int colours = -1;                // colors; -1 when not given
+  bool auto_margins = false;       // am: writing the last column goes on at the next row
+  bool pending_wrap = false;       // xenl: ... only once the next character comes (VT100)
+  bool back_colour_erase = false;  // bce: what is erased takes the background in force
 
   // The string of that name; nullptr when the description lacks it or when the string fails
   // numeric_parameters_only, so that such a string is as good as missing wherever it is asked for.
