@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Bytes the program sends to a terminal: from start to the first prompt drawn, per typed
-# character (on average and at the most), per character inserted before the rest of a line, and
-# for a result block; for each kind of terminal the program tells apart: tmux as itself
-# (TERM=tmux-256color), as the Linux console (TERM=linux), as a dumb terminal (TERM=dumb), and
-# in the C locale. Measured in a private tmux server at 80x25 from the raw output of the pane.
+# character (on average and at the most), per character inserted with ten characters after the
+# cursor, and for a result block, with the goals for the first three; for each kind of terminal
+# the program tells apart: tmux as itself (TERM=tmux-256color), as xterm (TERM=xterm-256color),
+# as the Linux console (TERM=linux), as a dumb terminal (TERM=dumb), and in the C locale.
+# Measured in a private tmux server at 80x25 from the raw output of the pane.
 #
 # Usage: bench/dialogue/interactive.sh [--smoke]   Environment: QUARVEL (the program).
 set -euo pipefail
@@ -55,15 +56,17 @@ measure_kind() {
     if [ "$i" -gt 0 ] && [ "$bytes" -gt "$most" ]; then most=$bytes; fi
   done
 
+  # Inserts with ten characters after the cursor.
   local inserts=$((typed / 4)) inserted="" insert_total=0
+  local head=${line:0:$((typed - 10))} tail=${line:$((typed - 10))}
   size=$(pane_raw_size "$pane")
-  "$pane/tmux" send-keys Home IC
+  "$pane/tmux" send-keys Left Left Left Left Left Left Left Left Left Left IC
   measure "$prompt$line" "$size" > /dev/null
   for ((i = 0; i < inserts; i++)); do
     size=$(pane_raw_size "$pane")
     "$pane/tmux" send-keys 7
     inserted+=7
-    insert_total=$((insert_total + $(measure "$prompt$inserted$line" "$size")))
+    insert_total=$((insert_total + $(measure "$prompt$head$inserted$tail" "$size")))
   done
 
   # Esc alone, and the next keys only once the line shows erased: with them it would be Alt.
@@ -80,13 +83,27 @@ measure_kind() {
   awk -v k="$name" -v s="$start" -v c="$total" -v n="$typed" -v x="$most" \
       -v i="$insert_total" -v m="$inserts" -v b="$block" 'BEGIN {
     printf "  %-16s %6d %13.2f %9d %15.1f %7d\n", k, s, c / n, x, i / m, b
-  }'
+  }' | tee -a "$work/figures"
+}
+
+# The goals, on the terminals that address their cursor (dumb shows the screen line by line).
+goals() {
+  awk '$1 != "dumb" {
+    name = $1 (NF == 7 ? " " $2 : ""); o = NF - 6
+    start = $(2 + o); most = $(4 + o); insert = $(5 + o)
+    printf "  %-16s first screen %s (goal at most 800, at best 500: %s), insert %s (at most 8, at best 4: %s), typing at the end at most %s byte (1: %s)\n",
+      name, start, (start <= 500 ? "best" : start <= 800 ? "met" : "MISSED"),
+      insert, (insert <= 4 ? "best" : insert <= 8 ? "met" : "MISSED"), most, (most <= 1 ? "met" : "MISSED")
+  }' "$work/figures"
 }
 
 printf "bytes sent to the terminal (tmux 80x25; %d characters typed at the line end)\n" "$typed"
 printf "  %-16s %6s %13s %9s %15s %7s\n" "terminal" "start" "per character" "at most" \
   "per insert" "result"
+: > "$work/figures"
 measure_kind "tmux-256color" "TERM=tmux-256color"
+measure_kind "xterm-256color" "TERM=xterm-256color"
 measure_kind "linux" "TERM=linux"
 measure_kind "dumb" "TERM=dumb"
 measure_kind "C locale" "TERM=tmux-256color LC_ALL=C"
+goals

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -29,25 +31,13 @@ void PrintTo(const Capability& c, std::ostream* os) {
 
 void PrintTo(const Dialect& d, std::ostream* os) {
   const std::pair<const char*, const Capability*> capabilities[] = {
-      {"cup", &d.cursor_position},
-      {"cuf", &d.cursor_forward},
-      {"cub", &d.cursor_backward},
-      {"cub1", &d.backspace},
-      {"cr", &d.carriage_return},
-      {"cud1", &d.line_feed},
-      {"ed", &d.erase_display},
-      {"el", &d.erase_line},
-      {"csr", &d.scroll_region},
-      {"indn", &d.scroll_up},
-      {"ind", &d.index},
-      {"civis", &d.hide_cursor},
-      {"cnorm", &d.show_cursor},
-      {"Ss", &d.shape},
-      {"Se", &d.shape_reset},
-      {"bold", &d.bold},
-      {"blink", &d.blink},
-      {"sgr0", &d.reset},
-      {"bel", &d.bell},
+      {"cup", &d.cursor_position}, {"cuf", &d.cursor_forward}, {"cub", &d.cursor_backward},
+      {"cub1", &d.backspace},      {"cr", &d.carriage_return}, {"cud1", &d.line_feed},
+      {"ed", &d.erase_display},    {"el", &d.erase_line},      {"ich1", &d.insert_blank},
+      {"csr", &d.scroll_region},   {"indn", &d.scroll_up},     {"ind", &d.index},
+      {"civis", &d.hide_cursor},   {"cnorm", &d.show_cursor},  {"Ss", &d.shape},
+      {"Se", &d.shape_reset},      {"bold", &d.bold},          {"blink", &d.blink},
+      {"sgr0", &d.reset},          {"bel", &d.bell},
   };
   for (const auto& [name, capability] : capabilities) {
     *os << "\n  " << name << ": ";
@@ -280,6 +270,51 @@ TEST(Dialect, DescribedFormsWhereTheDescriptionDisagrees) {
   EXPECT_EQ(out.shape_reset.text, "\x1b]50;0\a");
   EXPECT_EQ(out.bell.form, Form::described);
   EXPECT_EQ(out.cursor_backward.form, Form::missing);
+}
+
+// The inserted blank: ich1 where the entry has it, ich for one blank otherwise, each built in
+// where it is CSI @ with the count; and the erase in the background in force where the entry
+// says so, or the terminal is tmux, whose entries do not.
+TEST(Dialect, TheInsertedBlankAndTheErasesBackground) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string, std::less<>> strings;
+    Capability insert;
+  };
+  const std::vector<Case> cases = {
+      {"none", {}, {Form::missing, {}}},
+      {"ich1 built in", {{"ich1", "\x1b[@"}}, {Form::built_in, {}}},
+      {"ich built in", {{"ich", "\x1b[%p1%d@"}}, {Form::built_in, {}}},
+      {"ich1 first",
+       {{"ich1", "\x1b[4h \x1b[4l\b"}, {"ich", "\x1b[%p1%d@"}},
+       {Form::described, "\x1b[4h \x1b[4l\b"}},
+      {"ich of its own", {{"ich", "\x1b[%p1%d@\x1b[0m"}}, {Form::described, "\x1b[%p1%d@\x1b[0m"}},
+      {"ich that takes a text", {{"ich", "\x1b[%p1%s@"}}, {Form::missing, {}}},
+  };
+  for (const Case& c : cases) {
+    Description d = vt_like();
+    d.strings.insert(c.strings.begin(), c.strings.end());
+    EXPECT_EQ(dialect_of(d).insert_blank, c.insert) << c.what;
+  }
+  struct Erase {
+    const char* type;
+    bool flag;
+    bool erases_in_the_background;
+  };
+  for (const Erase& e : std::vector<Erase>{{"vt-like", false, false},
+                                           {"vt-like", true, true},
+                                           {"tmux", false, true},
+                                           {"tmux-256color", false, true},
+                                           {"tmuxish", false, false},
+                                           {"screen", false, false}}) {
+    Description d = vt_like();
+    d.type = e.type;
+    d.back_colour_erase = e.flag;
+    EXPECT_EQ(dialect_of(d).back_colour_erase, e.erases_in_the_background) << e.type << e.flag;
+  }
+  EXPECT_TRUE(read_description("xterm")->back_colour_erase);
+  EXPECT_FALSE(read_description("tmux-256color")->back_colour_erase);
+  EXPECT_EQ(read_description("tmux-256color")->type, "tmux-256color");
 }
 
 TEST(Dialect, WhatCannotBeUndoneIsNotDone) {

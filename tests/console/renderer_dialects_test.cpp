@@ -479,6 +479,48 @@ TEST(RendererBytes, TheFirstScreenCostsItsCharactersWhereTheEraseGivesTheBlanks)
   }
 }
 
+// A character inserted before the rest of the line: where the terminal inserts a blank at its
+// cursor, that and the character, whatever the rest holds (ten characters here, or enough to wrap
+// one onto the next row, which then takes that character and the moves there and back); where
+// it does not, or on a terminal wider than the screen, whose shift would push a cell beyond it,
+// the rest is written again.
+TEST(RendererEditing, AnInsertShiftsTheRestByTheTerminalsInsert) {
+  struct Case {
+    const char* kind;
+    TerminalSize size;
+    std::size_t rest;  // characters after the cursor
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"builtin", {25, 80}, 10, "\x1b[@7"},
+      {"tmux", {25, 80}, 10, "\x1b[@7"},
+      {"xterm", {25, 80}, 10, "\x1b[@7"},
+      // Drawn last in the colours of the blanks, which screen's erase does not give.
+      {"screen", {25, 80}, 10, "\x1b[@\x1b[97m7"},
+      {"linux", {25, 80}, 10, "\x1b[@7"},
+      {"linux16", {25, 80}, 10, "\x1b[@7"},
+      {"tmux", {24, 80}, 10, "\x1b[@7"},
+      {"tmux", {25, 80}, 58, "\x1b[@7\r\n7\x1b[3;24H"},
+      {"vt100", {25, 80}, 10, "70123456789\x1b[10D"},
+      {"tmux", {25, 81}, 10, "70123456789\x1b[10D"},
+  };
+  for (const Case& c : cases) {
+    ScreenModel m = at_prompt(3);
+    Viewer v(kind_named(c.kind), c.size);
+    EditedLine line(m);
+    for (std::size_t i = 0; i < c.rest; ++i) line.insert(static_cast<char>('0' + i % 10));
+    v.show(m, CursorLook::block);
+    line.left(c.rest);
+    v.show(m, CursorLook::block);
+    line.insert('7');
+    v.show(m, CursorLook::block);
+    const std::string context = std::string(c.kind) + " " + std::to_string(c.size.columns) + "x" +
+                                std::to_string(c.size.rows) + ", " + std::to_string(c.rest);
+    EXPECT_EQ(v.last, c.bytes) << context;
+    expect_shows(v, m, CursorLook::block, context);
+  }
+}
+
 TEST(RendererLinux, ScrollsByLineFeedsAndShowsBrightColoursByBold) {
   ScreenModel m;
   m.clear();

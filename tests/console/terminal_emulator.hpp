@@ -45,7 +45,8 @@ struct Profile {
   bool backspace = true;          // BS
   bool pending_wrap = true;       // after the last column the cursor waits for the next character
   bool ascii_only = false;        // bytes from 128 on are garbage
-  bool back_colour_erase = true;  // erased cells take the background in force
+  bool back_colour_erase = true;  // erased and inserted cells take the background in force
+  bool insert_blank = true;       // ICH
 
   static Profile xterm() { return {}; }
   static Profile xterm_eight_colours() {
@@ -75,6 +76,7 @@ struct Profile {
     Profile p;
     p.name = "VT100";
     p.back_colour_erase = false;
+    p.insert_blank = false;
     p.scroll_up = false;
     p.decscusr = false;
     p.colours = false;
@@ -87,6 +89,7 @@ struct Profile {
     p.name = "dumb";
     p.escape_sequences = false;
     p.back_colour_erase = false;
+    p.insert_blank = false;
     p.backspace = false;
     p.pending_wrap = false;
     return p;
@@ -376,6 +379,17 @@ class TerminalEmulator {
         if (param(p, 0, 0) != 0) fault(all);
         for (int c = column_; c <= columns_; ++c) at(row_, c) = blank();
         return;
+      case '@': {
+        if (!profile_.insert_blank) {
+          fault(all);
+          return;
+        }
+        const int n = std::min(param(p, 0, 1), columns_ - column_ + 1);
+        for (int c = columns_; c >= column_ + n; --c) at(row_, c) = at(row_, c - n);
+        for (int c = column_; c < column_ + n; ++c) at(row_, c) = blank();
+        pending_ = false;
+        return;
+      }
       case 'S':
         if (!profile_.scroll_up) {
           fault(all);

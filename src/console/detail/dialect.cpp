@@ -128,6 +128,13 @@ bool erases_in_the_background(const Description& d) {
   return d.back_colour_erase || d.type == "tmux" || d.type.starts_with("tmux-");
 }
 
+// ich1 where the description has it, else ich for one blank; the built-in CSI @ where either
+// agrees with it.
+Capability choose_insert_blank(const Description& d) {
+  const Capability one = choose(d, "ich1", {{0, 0, "\x1b[@"}});
+  return one.present() ? one : choose(d, "ich", {{1, 0, "\x1b[1@"}, {5, 0, "\x1b[5@"}});
+}
+
 }  // namespace
 
 void append_capability(const Capability& c, std::string_view built_in, std::string& out) {
@@ -154,6 +161,7 @@ Dialect dialect_of(const Description& d) {
     out.erase_display = choose(d, "clear", {{0, 0, "\x1b[H\x1b[2J"}});
   }
   out.erase_line = choose(d, "el", {{0, 0, "\x1b[K"}});
+  out.insert_blank = choose_insert_blank(d);
   out.scroll_region = choose(d, "csr", {{0, 23, "\x1b[1;24r"}, {2, 9, "\x1b[3;10r"}});
   out.scroll_up = choose(d, "indn", {{5, 0, "\x1b[5S"}, {1, 0, "\x1b[1S"}});
   out.index = choose(d, "ind", {{0, 0, "\n"}});

@@ -57,6 +57,7 @@ struct Dialect {
   Capability line_feed;        // cud1: CR and it go to the start of the row below
   Capability erase_display;    // ed agreeing: the built-in ED; otherwise clear
   Capability erase_line;       // el
+  Capability insert_blank;     // ich1, or ich for one: a blank in, the rest shifted right
   Capability scroll_region;    // csr
   Capability scroll_up;        // indn
   Capability index;            // ind: scrolls when sent on the scroll region's bottom row

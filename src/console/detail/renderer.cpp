@@ -17,6 +17,8 @@
 //   EL        CSI K            erase to the end of the row, beyond column 80 of   [el]
 //                              a wide terminal
 //   SU        CSI n S          scroll the scroll region up n rows                 [indn]
+//   ICH       CSI @            insert a blank at the cursor, the rest of the row  [ich1; ich]
+//                              shifted right: a character typed in insert mode
 //   SGR       CSI ... m        0 reset, 1 bold (for the bright foregrounds on     [sgr0, bold,
 //                              eight colours), 5 blink, 25 blink off, 30-37 and    blink, setaf,
 //                              90-97 foreground, 40-47 background                  setab]
@@ -236,6 +238,7 @@ void Renderer::place_view(const ScreenModel& model, int& top, int& left) const {
 }
 
 void Renderer::update(const ScreenModel& model, CursorLook look, std::string& out) {
+  insert_at_cursor(model, look, out);
   if (update_run(model, look, out)) return;
   std::string body;
   if (repaint_) {
@@ -589,6 +592,45 @@ bool Renderer::find_run(const ScreenModel& model, const std::vector<Shown>& show
     unchanged_since_last = 0;
   }
   return run.last >= run.first;
+}
+
+void Renderer::insert_at_cursor(const ScreenModel& model, CursorLook look, std::string& out) {
+  const Dialect& d = dialect_;
+  if (look == CursorLook::hidden || repaint_ || !cursor_known_ || pending_wrap_ ||
+      !d.insert_blank.present() || !whole_view_ || size_.columns != view_columns_ ||
+      model.scroll_count() != scrolls_seen_) {
+    return;
+  }
+  int top = 0;
+  int left = 0;
+  place_view(model, top, left);
+  const int row = cursor_row_;
+  const int column = cursor_column_;
+  if (top != top_ || left != left_ || row > view_rows_ || column >= view_columns_) return;
+  // The row from the cursor on, one cell to the right: every cell but the cursor's shows what
+  // the cell before it shows now; and the cells that differ reach far enough to pay for it.
+  int last_different = 0;
+  for (int c = column; c <= view_columns_; ++c) {
+    const Cell want = target(model, row, c);
+    const Shown& now = shown(row, c);
+    if (!now.known || !looks_the_same(now.character, now.attribute, want)) last_different = c;
+    if (c == column) continue;
+    const Shown& before = shown(row, c - 1);
+    if (!before.known || !looks_the_same(before.character, before.attribute, want)) return;
+  }
+  std::string insert;
+  if (d.insert_blank.built_in()) {
+    insert = "\x1b[@";
+  } else {
+    insert = expand(d.insert_blank.text, 1);
+  }
+  const Cell at_cursor = target(model, row, column);
+  const std::size_t cost = insert.size() + codeset_.bytes(at_cursor.character).size();
+  if (last_different == 0 || static_cast<std::size_t>(last_different - column + 1) <= cost) return;
+  out += insert;
+  const auto first = shown_.begin() + static_cast<std::ptrdiff_t>((row - 1) * view_columns_);
+  std::move_backward(first + (column - 1), first + (view_columns_ - 1), first + view_columns_);
+  write_cell(row, column, at_cursor, out);
 }
 
 bool Renderer::update_run(const ScreenModel& model, CursorLook look, std::string& out) {

@@ -115,6 +115,11 @@ class Renderer {
   // The cursor in its look: hidden, or shown at the model's cursor in its shape.
   void show_look(CursorLook look, const ScreenModel& model, std::string& out);
 
+  // Typing in insert mode moves the row from the cursor on one cell right, with the new character
+  // at the cursor: where the terminal inserts a blank at its cursor (and shifts the rest of its
+  // row), that and the character are sent instead of the rest of the row again. Only on a
+  // terminal as wide as the view, where nothing is pushed beyond it.
+  void insert_at_cursor(const ScreenModel& model, CursorLook look, std::string& out);
   // The run that typing makes, drawn without hiding the cursor; false when the change is not one.
   bool update_run(const ScreenModel& model, CursorLook look, std::string& out);
   bool find_run(const ScreenModel& model, const std::vector<Shown>& shown, Run& run) const;
