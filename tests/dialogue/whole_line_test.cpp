@@ -68,6 +68,32 @@ TEST(WholeLine, TakesPlainCharactersUpToTheLineEnd) {
   }
 }
 
+// The line end found eight bytes at a time: at every place in a line of 0 to 40 characters of
+// every kind around it (31 and 32, 127, 128 and 255 on both sides), after a first control byte
+// of each kind, with the line feed right after a carriage return before it or not.
+TEST(WholeLine, TheFirstControlByteAtEveryPlace) {
+  const std::string plain = " \x7f\x80\xff!~ab";
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) line.push_back(plain[(i * 5 + length) % plain.size()]);
+    for (const char end : {'\r', '\n', '\x1f', '\0'}) {
+      for (const std::string after : {"",
+                                      "\x1f"
+                                      "123456789",
+                                      "\r", "\xff\xff\xff\xff\xff\xff\xff\xff"}) {
+        const std::string bytes = line + std::string(1, end) + after;
+        const std::optional<WholeLine> got = whole_line(bytes, 0);
+        const bool ends_line = end == '\r' || end == '\n';
+        ASSERT_EQ(got.has_value(), ends_line) << ::testing::PrintToString(bytes);
+        if (!got) continue;
+        EXPECT_EQ(got->line, line) << ::testing::PrintToString(bytes);
+        EXPECT_EQ(got->length, length + 1);
+      }
+    }
+    EXPECT_FALSE(whole_line(line, 0).has_value()) << "no line end: " << length;
+  }
+}
+
 TEST(WholeLine, TheDialogueWritesWhatItWritesByteByByte) {
   const std::string c256(256, '1');
   const std::vector<std::string> streams = {

@@ -93,7 +93,8 @@ class PlainText {
     }
     char* w = sink_.hold(total);
     for (const TextLine& line : lines) {
-      std::memset(w, ' ', line.blanks);
+      // The empty lines of a block have nothing to copy but their line end.
+      if (line.blanks != 0) std::memset(w, ' ', line.blanks);
       w += line.blanks;
       w = std::copy(line.text.begin(), line.text.end(), w);
       w = std::copy(line.label.begin(), line.label.end(), w);
