@@ -112,6 +112,10 @@ struct Recorder {
   detail::DigitPass digit_pass(std::uint64_t after_point, int base) {
     return inner.digit_pass(after_point, base);
   }
+  template <int base, int places>
+  detail::DivisionPass division_pass(std::uint64_t digits) {
+    return inner.division_pass<base, places>(digits);
+  }
   std::string octal_text(std::int32_t v) {
     log->push_back(Call{Kind::octal_text, static_cast<double>(v)});
     return inner.octal_text(v);

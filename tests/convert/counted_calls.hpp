@@ -22,6 +22,8 @@ struct CountedCalls {
   long decimal_values = 0;
   long digit_passes = 0;  // passes on the digits alone, taken or not
   long digit_passes_taken = 0;
+  long division_passes = 0;  // passes by division, taken or not
+  long division_passes_taken = 0;
 
   std::string_view number_text(double x, detail::NumberTextBuffer& buffer) {
     ++number_texts;
@@ -63,6 +65,13 @@ struct CountedCalls {
     ++digit_passes;
     const detail::DigitPass pass = inner.digit_pass(after_point, base);
     if (pass.taken) ++digit_passes_taken;
+    return pass;
+  }
+  template <int base, int places>
+  detail::DivisionPass division_pass(std::uint64_t digits) {
+    ++division_passes;
+    const detail::DivisionPass pass = inner.division_pass<base, places>(digits);
+    if (pass.taken) ++division_passes_taken;
     return pass;
   }
   std::string octal_text(std::int32_t v) { return inner.octal_text(v); }

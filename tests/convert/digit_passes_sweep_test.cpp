@@ -196,9 +196,10 @@ std::uint64_t check_pass(std::uint64_t after_point, int places, int base, const 
                                            : tables.hex_digits[static_cast<std::size_t>(d.digit)];
   EXPECT_EQ(digit_text, g.digit_text) << text << " in base " << base;
   const double next = detail::value_of_digits(d.after_point, calls);
-  if (g.on_value->next.kind == detail::KnownRemainder::Kind::value) {
+  if (g.on_value->next.kind != detail::KnownRemainder::Kind::digits) {
     ++met.below_one;
-    EXPECT_EQ(bits(next), bits(g.on_value->next.value)) << text << " in base " << base;
+    EXPECT_EQ(bits(next), bits(detail::value_of_known(g.on_value->next, calls)))
+        << text << " in base " << base;
   } else {
     EXPECT_EQ(d.after_point, g.on_value->next.after_point) << text << " in base " << base;
   }

@@ -21,10 +21,7 @@ template <class Calls>
 PassWithoutTexts pass_without_texts(double product, int base, Calls& calls) {
   const std::optional<detail::KnownPass> pass = detail::pass_on_value(product, base, calls);
   if (!pass) return {};
-  if (pass->next.kind == detail::KnownRemainder::Kind::value) {
-    return {true, pass->digit, pass->next.value};
-  }
-  return {true, pass->digit, detail::value_of_digits(pass->next.after_point, calls)};
+  return {true, pass->digit, detail::value_of_known(pass->next, calls)};
 }
 
 }  // namespace quarvel::convert::testing

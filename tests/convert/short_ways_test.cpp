@@ -105,7 +105,7 @@ TEST(ZeroRemainder, EndsThePasses) {
     detail::KnownRemainder known;  // the same text as the short way knows it
     int base;
     std::string digits;
-    long multiplies;  // the short way: the passes that took the value
+    long value_passes;  // the short way: the passes that took the value, by division or not
     long digit_passes_taken;
   };
   const std::vector<Case> cases = {
@@ -125,7 +125,7 @@ TEST(ZeroRemainder, EndsThePasses) {
     char digits[detail::fraction_passes];
     ASSERT_TRUE(detail::write_fraction_digits_without_texts(c.known, c.base, digits, short_way));
     EXPECT_EQ(std::string(digits, sizeof digits), c.digits);
-    EXPECT_EQ(short_way.multiplies, c.multiplies);
+    EXPECT_EQ(short_way.multiplies + short_way.division_passes_taken, c.value_passes);
     EXPECT_EQ(short_way.values_of, 0);
     EXPECT_EQ(short_way.digit_passes_taken, c.digit_passes_taken);
     EXPECT_EQ(short_way.number_texts, 0);

@@ -112,6 +112,7 @@ TEST(WholePartWithoutTextsSweep, WholeValueAndFractionAsTheStageByTexts) {
   long taken = 0;
   long negative_fractions = 0;
   long by_value = 0;
+  long sixteen_digits = 0;
   std::array<long, 17> places{};  // of the digit starts, 0 for the text "0"
   for (int i = 0; i < count; ++i) {
     const double x = numbers.next();
@@ -130,9 +131,7 @@ TEST(WholePartWithoutTextsSweep, WholeValueAndFractionAsTheStageByTexts) {
     EXPECT_EQ(numtext::hexadecimal_text(short_way->whole), expected.whole.hexadecimal) << text;
     const std::string_view fraction_text = expected.whole.fraction_text();
     const detail::KnownRemainder& start = short_way->fraction;
-    const double value = start.kind == Kind::digits
-                             ? detail::value_of_digits(start.after_point, calls)
-                             : start.value;
+    const double value = detail::value_of_known(start, calls);
     EXPECT_EQ(bits(value), bits(numtext::value_of_text(fraction_text)))
         << text << ": fraction text \"" << fraction_text << "\"";
     if (x < 0.0 && text.find('.') != std::string::npos) ++negative_fractions;
@@ -147,22 +146,28 @@ TEST(WholePartWithoutTextsSweep, WholeValueAndFractionAsTheStageByTexts) {
             << text << ": fraction text \"" << fraction_text << "\"";
       }
       ++places[start.after_point == 0 ? 0 : unblanked.size() - 1];
+    } else if (start.kind == Kind::sixteen_digits) {
+      // A point and 16 digits, after the blank of a complement.
+      ++sixteen_digits;
+      const std::string_view unblanked =
+          fraction_text.starts_with(' ') ? fraction_text.substr(1) : fraction_text;
+      EXPECT_EQ("." + std::to_string(start.after_point), unblanked) << text;
     } else {
       ++by_value;
-      EXPECT_EQ(start.kind, Kind::value) << text;
     }
     if (HasFailure()) return;
   }
-  // Most numbers were taken, negatives with a point among them, with every count of places and
-  // by value.
+  // Most numbers were taken, negatives with a point among them, with every count of places, by
+  // 16 digits and by value.
   EXPECT_GT(taken, count / 2);
   EXPECT_GT(negative_fractions, count / 10);
-  EXPECT_GT(by_value, count / 100);
+  EXPECT_GT(sixteen_digits, count / 100);
+  EXPECT_GT(by_value, count / 1000);
   for (std::size_t n = 0; n <= 15; ++n) EXPECT_GT(places[n], count / 1000) << n << " places";
   std::printf(
-      "%d numbers, %ld of them without texts: %ld negative with a point, %ld with a fraction by "
-      "its value\n",
-      count, taken, negative_fractions, by_value);
+      "%d numbers, %ld of them without texts: %ld negative with a point, %ld with a fraction of "
+      "16 digits, %ld by its value\n",
+      count, taken, negative_fractions, sixteen_digits, by_value);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "convert/detail/digit_passes.hpp"
+#include "convert/detail/value_passes.hpp"
 #include "errors/run_time_error.hpp"
 #include "numtext/numtext.hpp"
 
@@ -55,6 +56,10 @@ struct NumtextCalls {
   }
   DigitPass digit_pass(std::uint64_t after_point, int base) {
     return detail::digit_pass(after_point, base);
+  }
+  template <int base, int places>
+  DivisionPass division_pass(std::uint64_t digits) {
+    return detail::division_pass<base, places>(digits);
   }
   std::string octal_text(std::int32_t v) { return numtext::octal_text(v); }
   std::string hexadecimal_text(std::int32_t v) { return numtext::hexadecimal_text(v); }

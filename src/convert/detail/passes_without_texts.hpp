@@ -1,10 +1,12 @@
 // The fraction passes of the short way: each pass gives the digit and what the next remainder
 // text is known as, without writing or reading a text. A remainder text is known as its digits
-// after the point, while it is "." and at most 15 digits (or "0"), or as its value otherwise.
+// after the point, while it is "." and at most 15 digits (or "0"); as its 16 digits, while it is
+// " ." and 16 (the text of a product from 0.1 to below 1); or as its value otherwise.
 //
 // A remainder known as digits takes the pass on the digits alone where digit_passes.hpp shows
-// that whole-number arithmetic gives the digits of the product's number text; else it takes the
-// pass on its value, below.
+// that whole-number arithmetic gives the digits of the product's number text; else, as one known
+// by its 16 digits does, the pass by division where value_passes.hpp shows that whole numbers
+// give what the Double of the remainder gives; else the pass on its value, below.
 //
 // The pass on a value. The value of the remainder text is what the reader's core makes of its
 // digits (value_of_digits, value_of_sixteen_digits), bit for bit the value the general steps read.
@@ -28,18 +30,36 @@
 
 #include "convert/detail/digit_passes.hpp"
 #include "convert/detail/fraction_digits.hpp"
+#include "convert/detail/value_passes.hpp"
 #include "errors/invariant.hpp"
 #include "numtext/numtext.hpp"
 
 namespace quarvel::convert::detail {
 
-// What the short ways know of a remainder text without reading it.
+// What the short ways know of a remainder text without reading it: its digits after the point
+// while it is "." and at most 15 of them (or "0"); the 16 digits of " ." and 16 (the text of a
+// product from 0.1 to below 1); or the value it reads back as.
 struct KnownRemainder {
-  enum class Kind { digits, value };
+  enum class Kind { digits, sixteen_digits, value };
   Kind kind = Kind::digits;
-  std::uint64_t after_point = 0;  // digits: in units of 10^-15, as digit_passes.hpp holds them
-  double value = 0.0;             // value: the value the text reads back as
+  // digits: in units of 10^-15, as digit_passes.hpp holds them; sixteen_digits: the 16 digits.
+  std::uint64_t after_point = 0;
+  double value = 0.0;  // value: the value the text reads back as
 };
+
+// The value of the remainder text, as the reader makes it of the text.
+template <class Calls>
+double value_of_known(const KnownRemainder& known, Calls& calls) {
+  switch (known.kind) {
+    case KnownRemainder::Kind::digits:
+      return value_of_digits(known.after_point, calls);
+    case KnownRemainder::Kind::sixteen_digits:
+      return value_of_sixteen_digits({known.after_point, 0}, calls);
+    case KnownRemainder::Kind::value:
+      break;
+  }
+  return known.value;
+}
 
 struct KnownPass {
   std::int32_t digit = 0;
@@ -53,6 +73,8 @@ std::optional<KnownPass> pass_on_value(double product, int base, Calls& calls) {
   if (!(product >= 0.0 && product < static_cast<double>(base))) return std::nullopt;
   const numtext::SixteenDigits rounded = calls.sixteen_digits(product);
   if (product < 1.0) {
+    if (rounded.point == 0)
+      return KnownPass{0, {KnownRemainder::Kind::sixteen_digits, rounded.digits, 0.0}};
     return KnownPass{0, {KnownRemainder::Kind::value, 0, value_of_sixteen_digits(rounded, calls)}};
   }
   // The product's text is in fixed form with one digit before its point, or two from 10 on;
@@ -81,7 +103,7 @@ bool write_fraction_digits_without_texts(KnownRemainder remainder, char* out, Ca
   constexpr char digits[] = "0123456789ABCDEF";
   int pass = 0;
   while (pass < fraction_passes) {
-    double value = remainder.value;
+    DivisionPass by_division;
     if (remainder.kind == KnownRemainder::Kind::digits) {
       std::uint64_t after_point = remainder.after_point;
       for (;; ++pass) {
@@ -93,10 +115,21 @@ bool write_fraction_digits_without_texts(KnownRemainder remainder, char* out, Ca
         after_point = on_digits.after_point;
       }
       if (after_point == 0) break;
-      value = value_of_digits(after_point, calls);
-    } else if (value == 0.0) {
+      remainder.after_point = after_point;
+      by_division = calls.template division_pass<base, digit_places>(after_point);
+    } else if (remainder.kind == KnownRemainder::Kind::sixteen_digits) {
+      by_division = calls.template division_pass<base, 16>(remainder.after_point);
+    } else if (remainder.value == 0.0) {
       break;
     }
+    if (by_division.taken) {
+      out[pass++] = digits[by_division.digit];
+      remainder = {
+          by_division.sixteen ? KnownRemainder::Kind::sixteen_digits : KnownRemainder::Kind::digits,
+          by_division.digits, 0.0};
+      continue;
+    }
+    const double value = value_of_known(remainder, calls);
     const std::optional<KnownPass> next = pass_on_value(calls.multiply(value, base), base, calls);
     if (!next) return false;
     out[pass++] = digits[next->digit];

@@ -39,8 +39,8 @@ struct WholePartWithoutTexts {
 };
 
 // The fraction digits 0.D × 10^point (D of 16 digits, point at most 0) of a value below 1 as
-// the short ways hold the text of the value: digits when it has at most 15 places, its value
-// otherwise.
+// the short ways hold the text of the value: digits when it has at most 15 places, its 16 digits
+// from 0.1 on, its value otherwise.
 template <class Calls>
 KnownRemainder known_digits_below_one(std::uint64_t digits, std::int32_t point, Calls& calls) {
   if (digits == 0) return {KnownRemainder::Kind::digits, 0, 0.0};
@@ -49,6 +49,7 @@ KnownRemainder known_digits_below_one(std::uint64_t digits, std::int32_t point, 
     const std::uint64_t unit = powers_of_ten[static_cast<std::size_t>(1 - point)];
     if (digits % unit == 0) return {KnownRemainder::Kind::digits, digits / unit, 0.0};
   }
+  if (point == 0) return {KnownRemainder::Kind::sixteen_digits, digits, 0.0};
   return {KnownRemainder::Kind::value, 0, value_of_sixteen_digits({digits, point}, calls)};
 }
 
@@ -81,9 +82,7 @@ std::optional<WholePartWithoutTexts> whole_part_without_texts(double x, Calls& c
   if (x < 0.0) {
     whole_value = -whole_value;
     if (has_fraction) {
-      const double tail = start.kind == KnownRemainder::Kind::digits
-                              ? value_of_digits(start.after_point, calls)
-                              : start.value;
+      const double tail = value_of_known(start, calls);
       // The tail of a text in fixed form is at least 1E-16, so 1 minus it lies below 1: the
       // whole value always gives up 1 to it.
       const double complement = calls.subtract(1.0, tail);

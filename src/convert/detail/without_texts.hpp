@@ -7,8 +7,9 @@
 //   text (whole_part_without_texts.hpp).
 // - The octal and hexadecimal whole digits: the octal and hexadecimal text of that 32-bit value,
 //   written in place, by shifts.
-// - The fraction digits: eleven passes in each base without texts (passes_without_texts.hpp);
-//   a pass that only the product's text can tell declines the whole number.
+// - The fraction digits: eleven passes in each base without texts (passes_without_texts.hpp: on
+//   the digits, by division or on the value); a pass that only the product's text can tell
+//   declines the whole number.
 // - The binary text. The general steps write three binary digits for each octal character and
 //   drop at most two leading "0". The octal whole digits are the 32-bit pattern read three bits a
 //   digit, highest first; their first digit is not 0 unless the value is 0, so its triplet has at
