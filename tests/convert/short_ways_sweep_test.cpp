@@ -246,14 +246,18 @@ std::vector<std::int32_t> whole_values_of_every_shape(std::mt19937_64& random) {
 }
 
 // The binary text from the bits of the whole value and the octal fraction digits, against the
-// steps on the octal text, for whole values of every shape, each with random fraction digits.
+// steps on the octal text, for whole values of every shape, each with random fraction digits
+// (eleven, or any count up to eleven).
 TEST(ShortWaysSweep, BinaryTextFromTheBitsAsTheStepsByTexts) {
   const DigitTables tables = make_digit_tables();
   detail::NumtextCalls calls;
   std::mt19937_64 random(8);
   for (const std::int32_t whole : whole_values_of_every_shape(random)) {
+    // Eleven digits mostly, as the passes give; any count up to eleven now and then.
     std::string fraction;
-    for (int j = 0; j < detail::fraction_passes; ++j) {
+    const auto digits =
+        random() % 4 == 0 ? random() % (detail::fraction_passes + 1) : detail::fraction_passes;
+    for (std::size_t j = 0; j < digits; ++j) {
       fraction.push_back(static_cast<char>('0' + random() % 8));
     }
     ResultText bits;

@@ -46,14 +46,36 @@ constexpr std::size_t whole_digit_count(std::int32_t v) noexcept {
   return (width + bits_per_digit - 1) / bits_per_digit;
 }
 
-// Those digits, highest first, upper case, written from the last on, each by a shift: the octal or
-// hexadecimal text of v, in place.
+// The two digits of every pair of octal digits (six bits) and of hexadecimal ones (a byte).
+template <int bits_per_digit>
+struct DigitPairs {
+  char of[1 << (2 * bits_per_digit)][2];
+};
+template <int bits_per_digit>
+constexpr DigitPairs<bits_per_digit> make_digit_pairs() {
+  DigitPairs<bits_per_digit> t{};
+  constexpr int mask = (1 << bits_per_digit) - 1;
+  for (int p = 0; p < (1 << (2 * bits_per_digit)); ++p) {
+    t.of[p][0] = octal_and_hexadecimal_digits[(p >> bits_per_digit) & mask];
+    t.of[p][1] = octal_and_hexadecimal_digits[p & mask];
+  }
+  return t;
+}
+template <int bits_per_digit>
+inline constexpr DigitPairs<bits_per_digit> digit_pairs = make_digit_pairs<bits_per_digit>();
+
+// Those digits, highest first, upper case, written from the last on, two at a time by a shift:
+// the octal or hexadecimal text of v, in place.
 template <int bits_per_digit>
 void write_whole_digits(std::int32_t v, char* out, std::size_t count) noexcept {
+  constexpr unsigned pair_mask = (1u << (2 * bits_per_digit)) - 1;
   auto pattern = static_cast<std::uint32_t>(v);
-  for (char* w = out + count; w != out; pattern >>= bits_per_digit) {
-    *--w = octal_and_hexadecimal_digits[pattern & ((1u << bits_per_digit) - 1)];
+  char* w = out + count;
+  for (; w - out >= 2; pattern >>= 2 * bits_per_digit) {
+    w -= 2;
+    std::memcpy(w, digit_pairs<bits_per_digit>.of[pattern & pair_mask], 2);
   }
+  if (w != out) *--w = octal_and_hexadecimal_digits[pattern & ((1u << bits_per_digit) - 1)];
 }
 
 // The whole digits in base 2^bits_per_digit, "." and the eleven fraction digits, written in place;
@@ -69,10 +91,12 @@ bool write_result_text(ResultText& result, std::size_t& whole_length, std::int32
                                                                   calls);
 }
 
-// The characters of every byte's eight bits, highest first, and of every octal digit's three
-// bits, with a fourth character so that each is copied as four: the next copy writes over it.
+// The characters of every byte's eight bits, highest first; of every pair of octal digits' six
+// bits, with two more, and of every octal digit's three bits, with one more, so that each is
+// copied as eight or four: the next copy writes over the rest.
 struct BitCharacters {
   char of_byte[256][8];
+  char of_octal_pair[64][8];
   char of_octal_digit[8][4];
 };
 constexpr BitCharacters make_bit_characters() {
@@ -80,11 +104,11 @@ constexpr BitCharacters make_bit_characters() {
   for (int b = 0; b < 256; ++b) {
     for (int i = 0; i < 8; ++i) t.of_byte[b][i] = static_cast<char>('0' + ((b >> (7 - i)) & 1));
   }
+  for (int p = 0; p < 64; ++p) {
+    for (int i = 0; i < 8; ++i) t.of_octal_pair[p][i] = i < 6 ? t.of_byte[p][i + 2] : '0';
+  }
   for (int d = 0; d < 8; ++d) {
-    for (int i = 0; i < 3; ++i) {
-      t.of_octal_digit[d][i] = static_cast<char>('0' + ((d >> (2 - i)) & 1));
-    }
-    t.of_octal_digit[d][3] = '0';
+    for (int i = 0; i < 4; ++i) t.of_octal_digit[d][i] = i < 3 ? t.of_byte[d][i + 5] : '0';
   }
   return t;
 }
@@ -92,15 +116,15 @@ inline constexpr BitCharacters bit_characters = make_bit_characters();
 
 // The binary result text from the whole value's bits and the octal fraction digits (see above):
 // the 32 bits eight at a time, of which the text keeps those from the highest 1 on, then the
-// point and three bits for each octal digit.
+// point and three bits for each octal digit, six for each pair.
 inline void write_binary_text(ResultText& binary, std::size_t& whole_length, std::int32_t whole,
                               std::string_view octal_fraction_digits) {
   const auto pattern = static_cast<std::uint32_t>(whole);
   const auto bits = static_cast<std::size_t>(pattern == 0 ? 1 : std::bit_width(pattern));
   whole_length = bits;
   const std::size_t fraction_length = 3 * octal_fraction_digits.size();
-  // One character more than the text, for the fourth character of the last triplet.
-  QUARVEL_ASSERT(bits + 2 + fraction_length <= ResultText::inline_capacity);
+  // Two characters more than the text, for the last copy's spare ones.
+  QUARVEL_ASSERT(bits + 3 + fraction_length <= ResultText::inline_capacity);
   char* w = binary.write_inline(bits + 1 + fraction_length);
   char all[32];
   for (std::size_t byte = 0; byte < 4; ++byte) {
@@ -109,10 +133,14 @@ inline void write_binary_text(ResultText& binary, std::size_t& whole_length, std
   std::memcpy(w, all + 32 - bits, bits);
   w += bits;
   *w++ = '.';
-  for (const char c : octal_fraction_digits) {
-    std::memcpy(w, bit_characters.of_octal_digit[static_cast<unsigned>(c - '0') & 7u], 4);
-    w += 3;
+  const auto digit = [&](std::size_t i) {
+    return static_cast<unsigned>(octal_fraction_digits[i] - '0') & 7u;
+  };
+  std::size_t i = 0;
+  for (; i + 2 <= octal_fraction_digits.size(); i += 2, w += 6) {
+    std::memcpy(w, bit_characters.of_octal_pair[(digit(i) << 3) | digit(i + 1)], 8);
   }
+  if (i < octal_fraction_digits.size()) std::memcpy(w, bit_characters.of_octal_digit[digit(i)], 4);
 }
 
 // Writes the three result texts into r; false (r then unspecified) for a number the short way
