@@ -67,8 +67,13 @@ struct OneByOne {
 // of column, for lines that fit in a row, that just fit, that just do not, and parts longer than a
 // row; those written in place and those that are not.
 TEST(PlainText, WriteLinesIsTheLinesOneByOne) {
-  const std::string long_text(200, 'x');
-  const std::string long_label(200, 'l');
+  // Every character of a part other than its neighbours, so that a piece copied to the wrong
+  // place shows.
+  std::string long_text, long_label;
+  for (int i = 0; i < 200; ++i) {
+    long_text.push_back(static_cast<char>('!' + i % 90));
+    long_label.push_back(static_cast<char>('~' - i % 90));
+  }
   const auto line = [&](std::size_t blanks, std::size_t text, std::size_t label) {
     return TextLine{blanks, std::string_view(long_text).substr(0, text),
                     std::string_view(long_label).substr(0, label)};
@@ -90,14 +95,25 @@ TEST(PlainText, WriteLinesIsTheLinesOneByOne) {
       {line(81, 0, 0)},
       {line(100, 100, 100), line(3, 4, 5)},
   };
+  // Every short length of each part, the blanks written eight at a time and the parts in pieces
+  // of eight or four: a line of them, then an empty line or one more of them.
+  std::vector<std::vector<TextLine>> all_blocks = blocks;
+  for (std::size_t blanks = 0; blanks <= 17; ++blanks) {
+    for (std::size_t text = 0; text <= 17; ++text) {
+      for (std::size_t label = 0; label <= 9; ++label) {
+        all_blocks.push_back({line(blanks, text, label), line(0, 0, 0)});
+        all_blocks.push_back({line(blanks, text, label), line(label, blanks, text)});
+      }
+    }
+  }
   for (const std::size_t before : std::vector<std::size_t>{0, 1, 40, 79, 80, 120}) {
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
+    for (std::size_t b = 0; b < all_blocks.size(); ++b) {
       MemoryText at_once, one_by_one;
       at_once.write_plain(std::string(before, '.'));
       one_by_one.write_plain(std::string(before, '.'));
-      EXPECT_TRUE(at_once.write_lines(blocks[b]));
+      EXPECT_TRUE(at_once.write_lines(all_blocks[b]));
       OneByOne lines{one_by_one};
-      write_lines_one_by_one(lines, std::span<const TextLine>(blocks[b]));
+      write_lines_one_by_one(lines, std::span<const TextLine>(all_blocks[b]));
       EXPECT_EQ(at_once.sink().bytes(), one_by_one.sink().bytes())
           << before << " before, block " << b;
       EXPECT_EQ(at_once.column(), one_by_one.column()) << before << " before, block " << b;

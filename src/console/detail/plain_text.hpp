@@ -83,24 +83,54 @@ class PlainText {
   std::optional<bool> try_write_lines_in_place(std::span<const TextLine> lines) {
     if (column_ != 1) return std::nullopt;
     constexpr auto row = static_cast<std::size_t>(screen_columns);
+    // Parts below 128 each cannot make their sum wrap; the sum must fit in a row.
+    std::size_t too_long = 0;
     std::size_t total = 0;
     for (const TextLine& line : lines) {
-      if (line.blanks > row || line.text.size() > row || line.label.size() > row)
-        return std::nullopt;
       const std::size_t length = line.blanks + line.text.size() + line.label.size();
-      if (length > row) return std::nullopt;
+      too_long |= ((line.blanks | line.text.size() | line.label.size()) >> 7) |
+                  static_cast<std::size_t>(length > row);
       total += length + plain_line_end_bytes.size();
     }
+    if (too_long != 0) return std::nullopt;
     char* w = sink_.hold(total);
     for (const TextLine& line : lines) {
-      // The empty lines of a block have nothing to copy but their line end.
-      if (line.blanks != 0) std::memset(w, ' ', line.blanks);
-      w += line.blanks;
-      w = std::copy(line.text.begin(), line.text.end(), w);
-      w = std::copy(line.label.begin(), line.label.end(), w);
-      w = std::copy(plain_line_end_bytes.begin(), plain_line_end_bytes.end(), w);
+      w = copy_part(blank_row.substr(0, line.blanks), w);
+      w = copy_part(line.text, w);
+      w = copy_part(line.label, w);
+      std::memcpy(w, plain_line_end_bytes.data(), 2);
+      w += 2;
     }
     return sink_.held();
+  }
+
+  static constexpr std::string_view blank_row =
+      "                                                                                ";
+  static_assert(blank_row.size() == screen_columns && plain_line_end_bytes.size() == 2);
+
+  // The part at w, reading and writing nothing beyond it: in pieces of 16, the last one
+  // overlapping the one before; below 16 in two pieces of 8 or of 4, or one to three bytes as
+  // the first, the middle and the last.
+  static char* copy_part(std::string_view part, char* w) noexcept {
+    const std::size_t n = part.size();
+    const char* s = part.data();
+    // Half the parts of a result block are empty: the ruler's blanks and label, the empty lines.
+    if (n == 0) return w;
+    if (n >= 16) {
+      for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(w + i, s + i, 16);
+      std::memcpy(w + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(w, s, 8);
+      std::memcpy(w + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(w, s, 4);
+      std::memcpy(w + n - 4, s + n - 4, 4);
+    } else {
+      w[0] = s[0];
+      w[n / 2] = s[n / 2];
+      w[n - 1] = s[n - 1];
+    }
+    return w + n;
   }
 
   // Far beyond the row it no longer matters by how much the column grew.
