@@ -86,9 +86,12 @@ done
 # Prints "met" when the comparison holds, for example: verdict 1.5 "<=" 2
 verdict() { awk -v a="$1" -v b="$3" -v op="$2" \
   'BEGIN {ok = (op == "<=") ? (a <= b) : (a > b); print (ok ? "met" : "MISSED")}'; }
+# The same for a bound and a goal below it: "goal", "met" (the bound only) or "MISSED".
+bound_and_goal() { awk -v a="$1" -v bound="$2" -v goal="$3" \
+  'BEGIN {print (a <= goal ? "goal met" : a <= bound ? "bound met" : "MISSED")}'; }
 if [ -n "${naive:-}" ]; then
   r=$(awk -v a="$base" -v b="$naive" 'BEGIN {printf "%.2f", a / b}')
-  echo "  quarvel / naive C = $r (goal at most 1: $(verdict "$r" "<=" 1))"
+  echo "  quarvel / naive C = $r (at most 0.75, goal 0.6: $(bound_and_goal "$r" 0.75 0.6))"
 fi
 for peer in python bc_time; do
   t=${!peer:-}
@@ -145,6 +148,7 @@ if [ "$callgrind_count" -gt 0 ] && have valgrind && [ -x "$work/peer_naive" ]; t
   awk -v q="$q_ir" -v n="$n_ir" -v c="$callgrind_count" 'BEGIN {
     printf "  %-24s %12.0f\n  %-24s %12.0f\n", "quarvel", q / c, "naive C", n / c
     r = q / n
-    printf "  quarvel / naive C = %.2f (goal at most 0.8: %s)\n", r, (r <= 0.8 ? "met" : "MISSED")
+    printf "  quarvel / naive C = %.2f (at most 0.5, goal 0.4: %s)\n", r,
+      (r <= 0.4 ? "goal met" : r <= 0.5 ? "bound met" : "MISSED")
   }'
 fi
