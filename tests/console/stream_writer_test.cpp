@@ -46,6 +46,23 @@ struct Pipe {
   int fds[2] = {-1, -1};
 };
 
+// Flushes with a reader that keeps up on the other end, then closes the pipe's writing end (the
+// writer's descriptor then stands for /dev/null): every byte that arrived, in order.
+std::string flush_to_a_reader(StreamWriter& out, Pipe& pipe) {
+  std::string arrived;
+  std::thread reader([&] {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe.reader(), buffer, sizeof buffer)) > 0;) {
+      arrived.append(buffer, static_cast<std::size_t>(n));
+    }
+  });
+  EXPECT_TRUE(out.flush());
+  ::close(pipe.fds[1]);
+  pipe.fds[1] = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  reader.join();
+  return arrived;
+}
+
 TEST(StreamWriter, HoldsBytesUntilAFlushOrAFullBuffer) {
   Pipe pipe;
   StreamWriter out(pipe.writer(), "\n", 16);
@@ -96,18 +113,7 @@ TEST(StreamWriter, AWakeUpKeepsTheRestAndALaterFlushWritesItInOrder) {
   EXPECT_EQ(pipe.take(), "") << "woken before anything was written";
   // Now a reader that keeps up: every byte arrives once, in order.
   wake.take();
-  std::string arrived;
-  std::thread reader([&] {
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe.reader(), buffer, sizeof buffer)) > 0;) {
-      arrived.append(buffer, static_cast<std::size_t>(n));
-    }
-  });
-  EXPECT_TRUE(out.flush());
-  ::close(pipe.fds[1]);
-  pipe.fds[1] = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  reader.join();
-  EXPECT_EQ(arrived, data);
+  EXPECT_EQ(flush_to_a_reader(out, pipe), data);
 }
 
 // Holds larger than the room the buffer starts with, and holds while a flush that a wake-up stopped
@@ -133,19 +139,8 @@ TEST(StreamWriter, AHoldBeyondTheRoomGrowsTheBufferAndKeepsTheOrder) {
   data += "end";
   EXPECT_EQ(pipe.take(), "");
   wake.take();
-  std::string arrived;
-  std::thread reader([&] {
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe.reader(), buffer, sizeof buffer)) > 0;) {
-      arrived.append(buffer, static_cast<std::size_t>(n));
-    }
-  });
-  EXPECT_TRUE(out.flush());
+  EXPECT_EQ(flush_to_a_reader(out, pipe), data);
   EXPECT_TRUE(out.empty());
-  ::close(pipe.fds[1]);
-  pipe.fds[1] = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  reader.join();
-  EXPECT_EQ(arrived, data);
 }
 
 TEST(StreamWriter, AtTheGiveUpTimeTheRestIsDropped) {
