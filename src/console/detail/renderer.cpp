@@ -13,7 +13,8 @@
 //   CUB       CSI n D          cursor backward n columns                          [cub]
 //   ED        CSI 2 J          erase the whole display, before a full repaint:    [ed; clear]
 //                              in the background in force where the terminal      [bce]
-//                              erases in it (tmux too), else in its own colours
+//                              erases in it (tmux too), else in its own colours;
+//             CSI J            then below row 25 of a taller one, in its own
 //   EL        CSI K            erase to the end of the row, beyond column 80 of   [el]
 //                              a wide terminal
 //   SU        CSI n S          scroll the scroll region up n rows                 [indn]
