@@ -15,7 +15,8 @@ for binary in build-release/bench/*/bench_*; do
   fi
 done
 for script in bench/*/*.sh; do
-  [ -f "$script" ] || continue
+  # The peers are what the batch script compares with, not benchmarks of their own.
+  [ -f "$script" ] && [ "$(dirname "$script")" != bench/peers ] || continue
   echo "== $script"
   if [ $smoke = 1 ]; then
     bash "$script" --smoke

@@ -89,9 +89,14 @@ verdict() { awk -v a="$1" -v b="$3" -v op="$2" \
 # The same for a bound and a goal below it: "goal", "met" (the bound only) or "MISSED".
 bound_and_goal() { awk -v a="$1" -v bound="$2" -v goal="$3" \
   'BEGIN {print (a <= goal ? "goal met" : a <= bound ? "bound met" : "MISSED")}'; }
+# A smoke run's few numbers are mostly the start of each process: its ratio holds no bound.
 if [ -n "${naive:-}" ]; then
   r=$(awk -v a="$base" -v b="$naive" 'BEGIN {printf "%.2f", a / b}')
-  echo "  quarvel / naive C = $r (at most 0.75, goal 0.6: $(bound_and_goal "$r" 0.75 0.6))"
+  if [ $smoke = 1 ]; then
+    echo "  quarvel / naive C = $r (a smoke run: the bounds are for the full batch)"
+  else
+    echo "  quarvel / naive C = $r (at most 0.75, goal 0.6: $(bound_and_goal "$r" 0.75 0.6))"
+  fi
 fi
 for peer in python bc_time; do
   t=${!peer:-}
