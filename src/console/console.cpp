@@ -53,10 +53,6 @@ void Console::write_line(std::string_view text) {
   run_->output.line_end();
 }
 
-void Console::write_text_after_blanks(std::size_t blanks, std::string_view text) {
-  run_->output.text_after_blanks(blanks, text);
-}
-
 void Console::write_lines(std::span<const TextLine> lines) { run_->output.lines(lines); }
 
 void Console::write_character(std::uint8_t c) { run_->output.screen_character(c); }

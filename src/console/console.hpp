@@ -92,9 +92,6 @@ class Console {
                    const std::source_location& where = std::source_location::current());
   void write_text(std::string_view text);  // fit rule first
   void write_line(std::string_view text);  // write_text, then a line end
-  // The text of `blanks` blanks joined with `text`, written as write_text writes the join (the
-  // fit rule on the joined length), with no joined text made.
-  void write_text_after_blanks(std::size_t blanks, std::string_view text);
   // The lines as write_lines_one_by_one writes them (text_lines.hpp), in one call.
   void write_lines(std::span<const TextLine> lines);
 

@@ -20,11 +20,6 @@ void StandardStreams::write_line(std::string_view text) {
   output_->put_line_end();
 }
 
-void StandardStreams::write_text_after_blanks(std::size_t blanks, std::string_view text) {
-  output_->put_blanks(blanks);
-  output_->put(text);
-}
-
 void StandardStreams::write_lines(std::span<const TextLine> lines) {
   for (const TextLine& line : lines) {
     output_->put_blanks(line.blanks);

@@ -41,8 +41,6 @@ class StandardStreams {
   // Standard output, buffered: nothing goes out before flush() or a full buffer.
   void write_text(std::string_view text);
   void write_line(std::string_view text);  // the text, then LF
-  // `blanks` blanks, then the text.
-  void write_text_after_blanks(std::size_t blanks, std::string_view text);
   // Each line's blanks, text and label, then LF: no fit rule here either.
   void write_lines(std::span<const TextLine> lines);
 

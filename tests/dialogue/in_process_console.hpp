@@ -60,9 +60,6 @@ class InProcessConsole : public ModelScreen {
     stream_.write_text(text);
     stream_.line_end();
   }
-  void write_text_after_blanks(std::size_t blanks, std::string_view text) {
-    stream_.write_text_after_blanks(blanks, text);
-  }
   void write_lines(std::span<const console::TextLine> lines) { stream_.write_lines(lines); }
   void end_entry_line(std::string_view line) { write_line(line); }
 

@@ -39,9 +39,8 @@ class Output {
   void stream_written(bool done);
 
   // The text screen's writes, to the output destination; inline below, since a batch makes a
-  // dozen of them a number.
+  // few of them a number.
   void text(std::string_view text);
-  void text_after_blanks(std::size_t blanks, std::string_view text);
   void line_end();
   void lines(std::span<const TextLine> lines);
   // The screen's own, whatever the destination: the line editor's and the keyboard's echo.
@@ -202,14 +201,6 @@ inline void Output::text(std::string_view text) {
     stream_written(run_.stream.write_text(text));
   } else {
     screen_text_after_blanks(0, text);
-  }
-}
-
-inline void Output::text_after_blanks(std::size_t blanks, std::string_view text) {
-  if (run_.stream_output()) {
-    stream_written(run_.stream.write_text_after_blanks(blanks, text));
-  } else {
-    screen_text_after_blanks(blanks, text);
   }
 }
 

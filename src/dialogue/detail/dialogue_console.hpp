@@ -36,16 +36,14 @@ concept EditorScreen = requires(T& t, std::uint8_t c, bool insert_mode) {
 
 // The text screen, on the output destination (a screen or the plain stream).
 template <class T>
-concept TextScreen = requires(T& t, std::string_view text, std::size_t blanks,
-                              std::optional<int> colour, const std::source_location& where,
+concept TextScreen = requires(T& t, std::string_view text, std::optional<int> colour,
+                              const std::source_location& where,
                               std::span<const console::TextLine> lines) {
   t.clear();
   // Raises 5 when nothing is given or a value is out of range, at `where`.
   t.set_colours(colour, colour, colour, where);
   t.write_text(text);  // fit rule first
   t.write_line(text);  // write_text, then a line end
-  // The text of `blanks` blanks joined with `text`, written as write_text writes the join.
-  t.write_text_after_blanks(blanks, text);
   // The lines as console::write_lines_one_by_one writes them, in one call.
   t.write_lines(lines);
   // Ends the edited entry: on a screen a line end; with the output redirected, the entry line
