@@ -158,6 +158,18 @@ struct DigitPass {
   std::uint64_t after_point = 0;
 };
 
+// The digit and the next remainder text's digits of a product from 1 to below the base, from the
+// 16 digits of its text with one digit before the point, or two from 10 on: the digit is those,
+// the remainder the digits after the point in units of 10^-15 (fourteen of them are as many tens);
+// not taken for a digit of the base itself, which the rounding carried there. Each division is by
+// a constant, a multiplication.
+constexpr DigitPass split_digits_of_product(std::uint64_t digits, bool two_digits, int base) {
+  const std::uint64_t unit = two_digits ? powers_of_ten[14] : powers_of_ten[15];
+  const std::uint64_t whole = two_digits ? digits / powers_of_ten[14] : digits / powers_of_ten[15];
+  if (whole >= static_cast<std::uint64_t>(base)) return {};
+  return {true, static_cast<std::int32_t>(whole), (digits - whole * unit) * (two_digits ? 10 : 1)};
+}
+
 constexpr DigitPass digit_pass(std::uint64_t after_point, int base) {
   QUARVEL_ASSERT(after_point > 0 && after_point < digit_unit && (base == 8 || base == 16));
   const std::uint64_t product = static_cast<std::uint64_t>(base) * after_point;  // below 1.6E16
@@ -172,10 +184,10 @@ constexpr DigitPass digit_pass(std::uint64_t after_point, int base) {
   // Two digits before the point: 14 after it, the last rounded by the tenths f.
   const std::uint64_t tenths = product % 10;
   const std::uint64_t digits = product / 10 + static_cast<std::uint64_t>(tenths >= 6);
-  const std::uint64_t whole = digits / powers_of_ten[digit_places - 1];
-  QUARVEL_ASSERT(whole < 16);
-  return {true, static_cast<std::int32_t>(whole),
-          (digits - whole * powers_of_ten[digit_places - 1]) * 10};
+  // The digit stays below 16 (see above): the split is always taken.
+  const DigitPass split = split_digits_of_product(digits, true, base);
+  QUARVEL_ASSERT(split.taken);
+  return split;
 }
 
 }  // namespace quarvel::convert::detail

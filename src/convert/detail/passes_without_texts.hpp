@@ -73,22 +73,16 @@ std::optional<KnownPass> pass_on_value(double product, int base, Calls& calls) {
   if (!(product >= 0.0 && product < static_cast<double>(base))) return std::nullopt;
   const numtext::SixteenDigits rounded = calls.sixteen_digits(product);
   if (product < 1.0) {
-    if (rounded.point == 0)
+    if (rounded.point == 0) {
       return KnownPass{0, {KnownRemainder::Kind::sixteen_digits, rounded.digits, 0.0}};
+    }
     return KnownPass{0, {KnownRemainder::Kind::value, 0, value_of_sixteen_digits(rounded, calls)}};
   }
-  // The product's text is in fixed form with one digit before its point, or two from 10 on;
-  // each division by a constant is a multiplication.
+  // The product's text is in fixed form with one digit before its point, or two from 10 on.
   QUARVEL_ASSERT(rounded.point == 1 || rounded.point == 2);
-  const bool two_digits = rounded.point == 2;
-  const std::uint64_t unit = two_digits ? powers_of_ten[14] : powers_of_ten[15];
-  const std::uint64_t whole =
-      two_digits ? rounded.digits / powers_of_ten[14] : rounded.digits / powers_of_ten[15];
-  if (whole >= static_cast<std::uint64_t>(base)) return std::nullopt;
-  // Fourteen digits after the point are as many tens of units of 10^-15.
-  const std::uint64_t after_point = (rounded.digits - whole * unit) * (two_digits ? 10 : 1);
-  return KnownPass{static_cast<std::int32_t>(whole),
-                   {KnownRemainder::Kind::digits, after_point, 0.0}};
+  const DigitPass split = split_digits_of_product(rounded.digits, rounded.point == 2, base);
+  if (!split.taken) return std::nullopt;
+  return KnownPass{split.digit, {KnownRemainder::Kind::digits, split.after_point, 0.0}};
 }
 
 // The eleven fraction digits in base 8 or 16 from what is known of the fraction text, written as

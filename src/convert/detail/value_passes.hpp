@@ -141,12 +141,9 @@ constexpr DivisionPass division_pass(std::uint64_t m) noexcept {
   if (fraction <= division_bounds::whole_margin || fraction >= ~division_bounds::whole_margin) {
     return {};
   }
-  const auto digits = static_cast<std::uint64_t>(t >> 64);
-  const std::uint64_t unit = two_digits ? powers_of_ten[14] : powers_of_ten[15];
-  const std::uint64_t whole = digits / unit;
-  if (whole >= static_cast<std::uint64_t>(base)) return {};
-  return {true, static_cast<std::int32_t>(whole), false,
-          (digits - whole * unit) * (two_digits ? 10 : 1)};
+  const DigitPass split =
+      split_digits_of_product(static_cast<std::uint64_t>(t >> 64), two_digits, base);
+  return {split.taken, split.digit, false, split.after_point};
 }
 
 }  // namespace quarvel::convert::detail
