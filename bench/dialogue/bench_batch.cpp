@@ -77,9 +77,10 @@ void BM_Batch(benchmark::State& state) {
   for (auto _ : state) {
     console::Console console(console::Devices{input.rewound(), output.fd()});
     const std::size_t before = bench::allocations_so_far();
-    const dialogue::Ending ending = dialogue::run_dialogue(console);
+    const dialogue::detail::Ending ending = dialogue::detail::run_dialogue(console);
     counted += bench::allocations_so_far() - before;
-    if (ending.kind != dialogue::Ending::Kind::normal) state.SkipWithError("not the normal end");
+    if (ending.kind != dialogue::detail::Ending::Kind::normal)
+      state.SkipWithError("not the normal end");
     console.flush();
   }
   report_per_number(state, counted);
@@ -111,7 +112,7 @@ void BM_ResultBlocksOfTheBatch(benchmark::State& state) {
   for (auto _ : state) {
     console::Console console(console::Devices{input.fd(), output.fd()});
     const std::size_t before = bench::allocations_so_far();
-    for (const convert::RadixResult& r : results) dialogue::write_result_block(console, r);
+    for (const convert::RadixResult& r : results) dialogue::detail::write_result_block(console, r);
     counted += bench::allocations_so_far() - before;
     console.flush();
   }

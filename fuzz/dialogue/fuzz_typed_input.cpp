@@ -41,7 +41,7 @@
 namespace {
 
 using namespace quarvel;
-using namespace quarvel::dialogue;
+using namespace quarvel::dialogue::detail;
 using dialogue::testing::prompt;
 
 [[noreturn]] void fail(const char* what, const std::string& detail = {}) {

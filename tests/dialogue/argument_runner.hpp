@@ -37,8 +37,7 @@ struct Launch {
   bool errors_with_output = false;  // standard error on the same file as standard output
 };
 
-namespace detail {
-
+// The argument vector execv takes: the program, the arguments, a null pointer.
 inline std::vector<char*> argv_of(const std::string& program,
                                   const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
@@ -48,13 +47,11 @@ inline std::vector<char*> argv_of(const std::string& program,
   return argv;
 }
 
-}  // namespace detail
-
 inline ArgumentRun run_with_arguments(const std::string& program, const Launch& launch,
                                       int time_limit_ms = 20000) {
   quarvel::testing::ScratchFile out;
   quarvel::testing::ScratchFile err;
-  std::vector<char*> argv = detail::argv_of(program, launch.arguments);
+  std::vector<char*> argv = argv_of(program, launch.arguments);
 
   int output_fd = out.fd();
   int pipe_fds[2] = {-1, -1};
@@ -99,7 +96,7 @@ inline ArgumentRun run_on_terminal(const std::string& program,
   const quarvel::testing::PtyPair pty;
   const termios before = pty.modes();
   const std::string slave_name = pty.slave_name();
-  std::vector<char*> argv = detail::argv_of(program, arguments);
+  std::vector<char*> argv = argv_of(program, arguments);
 
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 namespace {
 
 using Action = CommandLine::Action;
@@ -68,4 +68,4 @@ TEST(CommandLine, OptionsAndNumbers) {
 }
 
 }  // namespace
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 namespace {
 
 TEST(EntryLine, AcceptedLines) {
@@ -85,4 +85,4 @@ TEST(EntryLine, ErrorsOfTheScanAreTrapped) {
 }
 
 }  // namespace
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

@@ -80,14 +80,14 @@ class InProcessConsole : public ModelScreen {
 
   // The messages of the stop the run ended with, as the console writes them onto the plain
   // stream before it would end the process.
-  void stop(const Ending& ending) {
+  void stop(const detail::Ending& ending) {
     switch (ending.kind) {
-      case Ending::Kind::normal:
+      case detail::Ending::Kind::normal:
         break;
-      case Ending::Kind::break_stop:
+      case detail::Ending::Kind::break_stop:
         console::detail::write_break_stop_message(*this);
         break;
-      case Ending::Kind::error_stop:
+      case detail::Ending::Kind::error_stop:
         console::detail::write_error_stop_messages(*this, *ending.error);
         break;
     }
@@ -122,17 +122,17 @@ class InProcessConsole : public ModelScreen {
 
 struct InProcessRun {
   std::string output;  // what standard output receives, the stop's messages included
-  Ending ending;
+  detail::Ending ending;
   std::size_t unread = 0;
   std::size_t lines_taken_whole = 0;
 };
 
-static_assert(DialogueConsole<InProcessConsole>);
+static_assert(detail::DialogueConsole<InProcessConsole>);
 
 // The whole run of the program on these bytes as redirected input and output.
 inline InProcessRun run_in_process(std::string_view input, Reads reads = {}) {
   InProcessConsole console(input, reads);
-  const Ending ending = run_dialogue(console);
+  const detail::Ending ending = detail::run_dialogue(console);
   console.stop(ending);
   return InProcessRun{console.output(), ending, console.unread(), console.lines_taken_whole()};
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 namespace {
 
 // Feeds the segments' bytes; between segments, and after the last, the short wait runs out if a
@@ -424,4 +424,4 @@ TEST(KeyDecoder, OneByteCodesetIntoThePcCharacterSet) {
 }
 
 }  // namespace
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

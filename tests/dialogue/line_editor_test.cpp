@@ -10,7 +10,7 @@
 
 #include "transcript.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 namespace {
 
 using testing::parse_keys;
@@ -446,4 +446,4 @@ TEST(LineEditor, WithoutEchoTheLineIsTheSameAndTheScreenUntouched) {
 }
 
 }  // namespace
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

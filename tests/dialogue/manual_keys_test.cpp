@@ -17,7 +17,7 @@
 #include "dialogue/detail/keys.hpp"
 #include "support/shell.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 namespace {
 
 // The key a name of the page stands for: the PC keyboard's names, and Ctrl with a letter or
@@ -110,4 +110,4 @@ TEST(Manual, TheKeyTableIsTheEditorsOwn) {
 }
 
 }  // namespace
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

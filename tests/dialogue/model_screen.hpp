@@ -26,6 +26,6 @@ class ModelScreen {
   console::ScreenModel model_;
 };
 
-static_assert(EditorScreen<ModelScreen>);
+static_assert(detail::EditorScreen<ModelScreen>);
 
 }  // namespace quarvel::dialogue::testing

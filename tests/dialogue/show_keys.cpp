@@ -11,13 +11,14 @@ int main() {
   console::Console console;
   console.clear();
   console.write_line("Press keys to see what the decoder makes of them; Ctrl-C ends.");
-  dialogue::KeyDecoder decoder(console.erase_character(), console.keyboard_codeset());
+  dialogue::detail::KeyDecoder decoder(console.erase_character(), console.keyboard_codeset());
   std::string bytes;
-  const auto show = [&](const dialogue::DecodedKeys& keys) {
-    for (const dialogue::Key key : keys) {
-      console.write_line(bytes + " -> " + dialogue::key_name(key));
+  const auto show = [&](const dialogue::detail::DecodedKeys& keys) {
+    for (const dialogue::detail::Key key : keys) {
+      console.write_line(bytes + " -> " + dialogue::detail::key_name(key));
       bytes.clear();
-      if (key == dialogue::character(dialogue::control::ctrl_c)) console.end_normally();
+      if (key == dialogue::detail::character(dialogue::detail::control::ctrl_c))
+        console.end_normally();
     }
     if (!decoder.pending() && !bytes.empty()) {
       console.write_line(bytes + " -> (dropped)");
@@ -27,7 +28,7 @@ int main() {
   for (;;) {
     std::optional<console::InputEvent> event;
     if (decoder.pending()) {
-      event = console.read_input_within(dialogue::KeyDecoder::sequence_wait_ms);
+      event = console.read_input_within(dialogue::detail::KeyDecoder::sequence_wait_ms);
       if (!event) {
         bytes += " (wait ran out)";
         show(decoder.wait_ran_out());

@@ -1,6 +1,6 @@
 // Readable key transcripts for the editor's tests: "12<home><del><enter>" is the keys 1, 2, Home,
 // Del and Enter. Plain characters stand for themselves; a name in angle brackets is the key whose
-// key_name() it is ("<lt>" for "<", "<space>" for a blank, "<0x01>" for Ctrl-A).
+// detail::key_name() it is ("<lt>" for "<", "<space>" for a blank, "<0x01>" for Ctrl-A).
 #pragma once
 
 #include <map>
@@ -13,19 +13,19 @@
 
 namespace quarvel::dialogue::testing {
 
-inline std::vector<Key> parse_keys(std::string_view transcript) {
-  static const std::map<std::string, Key> by_name = [] {
-    std::map<std::string, Key> names;
+inline std::vector<detail::Key> parse_keys(std::string_view transcript) {
+  static const std::map<std::string, detail::Key> by_name = [] {
+    std::map<std::string, detail::Key> names;
     for (int code = 1; code < 768; ++code) {
-      const auto key = static_cast<Key>(code);
-      names.emplace(key_name(key), key);
+      const auto key = static_cast<detail::Key>(code);
+      names.emplace(detail::key_name(key), key);
     }
     return names;
   }();
-  std::vector<Key> keys;
+  std::vector<detail::Key> keys;
   for (std::size_t i = 0; i < transcript.size(); ++i) {
     if (transcript[i] != '<') {
-      keys.push_back(character(static_cast<std::uint8_t>(transcript[i])));
+      keys.push_back(detail::character(static_cast<std::uint8_t>(transcript[i])));
       continue;
     }
     const std::size_t close = transcript.find('>', i + 2);

@@ -13,7 +13,7 @@
 #include "program_runner.hpp"
 #include "program_texts.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 namespace {
 
 using testing::prompt;
@@ -286,4 +286,4 @@ TEST(TranscriptOfTheProgram, LinesAcrossTheConsolesReads) {
 }
 
 }  // namespace
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

@@ -4,7 +4,7 @@
 #include "support/sweep_size.hpp"
 #include "whole_line_differential.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 namespace {
 
 TEST(WholeLineSweep, RandomStreamsWriteWhatTheyWriteByteByByte) {
@@ -12,4 +12,4 @@ TEST(WholeLineSweep, RandomStreamsWriteWhatTheyWriteByteByByte) {
 }
 
 }  // namespace
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

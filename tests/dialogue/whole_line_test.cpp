@@ -14,7 +14,7 @@
 #include "support/sweep_size.hpp"
 #include "whole_line_differential.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 namespace {
 
 TEST(WholeLine, TakesPlainCharactersUpToTheLineEnd) {
@@ -139,4 +139,4 @@ TEST(WholeLine, RandomStreamsWriteWhatTheyWriteByteByByte) {
 }
 
 }  // namespace
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

@@ -12,7 +12,7 @@
 #include "dialogue/detail/result_block.hpp"
 #include "errors/run_time_error.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 namespace {
 
@@ -150,4 +150,4 @@ int run_command_line(const CommandLine& command_line, console::StandardStreams& 
   return convert_numbers(command_line.numbers, streams);
 }
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

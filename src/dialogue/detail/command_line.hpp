@@ -9,7 +9,7 @@
 #include "console/standard_streams.hpp"
 #include "dialogue/detail/line_editor.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 // Each number argument is read as number entry reads a typed line, which holds at most this
 // many characters; a longer argument is refused rather than cut short.
@@ -35,4 +35,4 @@ CommandLine read_command_line(std::span<const std::string_view> arguments);
 // numbers to convert here.
 int run_command_line(const CommandLine& command_line, console::StandardStreams& streams);
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

@@ -19,7 +19,7 @@
 #include "console/console.hpp"
 #include "console/text_lines.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 // The line editor's screen. The line starts where the cursor stands; a character written beyond
 // the right edge goes on at the start of the next row, and cursor_left from the first column goes
@@ -75,4 +75,4 @@ concept KeyEvents = requires(T& t, int milliseconds, std::size_t count) {
 template <class T>
 concept DialogueConsole = EditorScreen<T> && TextScreen<T> && KeyEvents<T>;
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

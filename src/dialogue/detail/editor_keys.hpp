@@ -6,7 +6,7 @@
 
 #include "dialogue/detail/keys.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 enum class EditAction {
   finish,             // Enter: the whole line counts, wherever the cursor is
@@ -107,4 +107,4 @@ constexpr bool rings_bell(Key key) noexcept {
   return false;
 }
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

@@ -6,7 +6,7 @@
 #include "errors/run_time_error.hpp"
 #include "numtext/numtext.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 namespace {
 
@@ -30,4 +30,4 @@ LineReading read_entry_line(std::string_view line) {
   return LineReading{true, scanned.value, 0};
 }
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

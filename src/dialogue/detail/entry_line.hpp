@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 struct LineReading {
   bool accepted = false;
@@ -16,4 +16,4 @@ struct LineReading {
 // there. A run-time error of the scan is trapped: the line is refused with its number.
 LineReading read_entry_line(std::string_view line);
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

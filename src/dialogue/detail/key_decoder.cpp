@@ -4,7 +4,7 @@
 
 #include "console/pc_charset.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 namespace {
 
@@ -450,4 +450,4 @@ DecodedKeys KeyDecoder::wait_ran_out() noexcept {
   return out;
 }
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

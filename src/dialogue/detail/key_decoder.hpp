@@ -19,7 +19,7 @@
 #include "console/pc_charset.hpp"
 #include "dialogue/detail/keys.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 // The keys one byte completes: none while a sequence is open, one usually, two when the byte
 // broke off a UTF-8 character (the refused character, then the byte's own key).
@@ -92,4 +92,4 @@ class KeyDecoder {
   bool first_continuation_ = false;
 };
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 namespace {
 
@@ -86,4 +86,4 @@ std::string key_name(Key key) {
   return bracketed("key-", std::to_string(code));
 }
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 // The control characters by the key that types them: Ctrl with a letter types its place in the
 // alphabet, Ctrl with the keys around it the codes 0 and 27 to 31.
@@ -151,4 +151,4 @@ constexpr std::uint8_t alt_key_byte(Key key) noexcept {
 // "<shift-f3>", "<alt-x>", "<0x01>".
 std::string key_name(Key key);
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

@@ -16,7 +16,7 @@
 #include "dialogue/detail/editor_keys.hpp"
 #include "dialogue/detail/keys.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 // What the editor does to the screen (dialogue_console.hpp): the line starts where the cursor
 // stands; a character written beyond the right edge goes on at the start of the next row, and
@@ -96,8 +96,6 @@ class KeySource {
 template <EditorScreen Screen>
 EditResult run_line_editor(LineEditor<Screen>& editor, KeySource& keys, Screen& screen);
 
-namespace detail {
-
 inline constexpr std::size_t tab_width = 8;
 
 // Characters written into the line rather than acted on.
@@ -106,8 +104,6 @@ constexpr bool is_typed_character(Key key) noexcept {
   return is_typed_code(code_of(key));
 }
 
-}  // namespace detail
-
 template <EditorScreen Screen>
 LineEditor<Screen>::LineEditor(Screen& screen, bool typed_ahead, bool echo) noexcept
     : screen_(screen), typed_ahead_(typed_ahead), echo_(echo) {}
@@ -115,7 +111,7 @@ LineEditor<Screen>::LineEditor(Screen& screen, bool typed_ahead, bool echo) noex
 template <EditorScreen Screen>
 EditResult LineEditor<Screen>::press(Key key, bool more_waiting) {
   if (result_ != EditResult::editing) return result_;
-  if (detail::is_typed_character(key)) {
+  if (is_typed_character(key)) {
     batch_.push_back(static_cast<char>(code_of(key)));
     if (typed_ahead_ && more_waiting && batch_.size() < max_batch) return result_;
     take_in_batch();
@@ -194,7 +190,7 @@ void LineEditor<Screen>::act(Key key) {
 
 template <EditorScreen Screen>
 void LineEditor<Screen>::put_tab_blanks() {
-  const std::string blanks(detail::tab_width - cursor_ % detail::tab_width, ' ');
+  const std::string blanks(tab_width - cursor_ % tab_width, ' ');
   if (typed_ahead_) {
     put(blanks);
   } else {
@@ -300,4 +296,4 @@ EditResult run_line_editor(LineEditor<Screen>& editor, KeySource& keys, Screen& 
   }
 }
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

@@ -2,7 +2,7 @@
 
 #include "console/console.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 static_assert(DialogueConsole<console::Console>);
 
@@ -20,4 +20,4 @@ void main_loop() {
   console.error_stop(*ending.error);
 }
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

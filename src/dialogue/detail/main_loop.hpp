@@ -16,7 +16,7 @@
 #include "dialogue/detail/result_block.hpp"
 #include "errors/run_time_error.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 // How a run of the dialogue ended: the number entered was zero (the normal end), a run-time error
 // that nothing trapped (the error stop), or Ctrl-C or the break key while a line was edited (the
@@ -40,8 +40,6 @@ inline constexpr std::string_view prompt = "Enter decimal number: ";
 
 inline constexpr int prompt_foreground = 15, prompt_background = 0;
 inline constexpr int result_foreground = 14, result_background = 0, result_border = 3;
-
-namespace detail {
 
 // The colours go only where a screen shows them: with no screen shown they would change nothing
 // anyone sees, and the values, all in range, cannot raise.
@@ -72,15 +70,13 @@ Ending run_passes(Console& console) {
   }
 }
 
-}  // namespace detail
-
 // Fills the digit tables, clears the screen, writes the banner, then converts one entered number
 // after another and writes its result block, until the number is zero or the run stops. Every
 // run-time error ends it with error_stop (running out of memory as error 7); nothing is thrown.
 template <DialogueConsole Console>
 Ending run_dialogue(Console& console) {
   try {
-    return detail::run_passes(console);
+    return run_passes(console);
   } catch (const RunTimeError& e) {
     return Ending{Ending::Kind::error_stop, e};
   } catch (const std::bad_alloc&) {
@@ -93,4 +89,4 @@ Ending run_dialogue(Console& console) {
 // that its ending names (exit status 0).
 [[noreturn]] void main_loop();
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 namespace {
 
@@ -17,4 +17,4 @@ Key redirected_key(std::uint8_t byte, std::uint8_t previous) noexcept {
   return character(byte);
 }
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

@@ -16,7 +16,7 @@
 #include "dialogue/detail/whole_line.hpp"
 #include "errors/run_time_error.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 // Keys from a terminal's keyboard, through the key decoder. A break that arrives as a signal is
 // the break key; the end of the input raises 62.
@@ -107,7 +107,7 @@ class RedirectedKeys final : public KeySource {
   // The next line whole from the bytes read so far (whole_line.hpp); nullopt leaves the bytes to
   // next_key. The line stays valid until it is taken.
   std::optional<WholeLine> whole_line() {
-    return dialogue::whole_line(console_.bytes_ready(), previous_);
+    return detail::whole_line(console_.bytes_ready(), previous_);
   }
 
   // Hands the line's bytes out, as next_key would have handed them to the editor.
@@ -191,4 +191,4 @@ class NumberEntry {
   RedirectedKeys<Console> redirected_;
 };
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

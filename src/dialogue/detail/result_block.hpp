@@ -13,7 +13,7 @@
 #include "errors/invariant.hpp"
 #include "errors/run_time_error.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 // Marks every fourth binary column; its "." stands under the points, in column 34.
 inline constexpr std::string_view ruler =
@@ -52,4 +52,4 @@ void write_result_block(Lines& out, const convert::RadixResult& result, int blan
       std::span<const console::TextLine>(lines, 4 + static_cast<std::size_t>(blank_lines)));
 }
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

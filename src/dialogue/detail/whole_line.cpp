@@ -11,7 +11,7 @@
 #include "dialogue/detail/keys.hpp"
 #include "dialogue/detail/line_editor.hpp"
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::optional<WholeLine> whole_line(std::string_view bytes, std::uint8_t previou
   return WholeLine{bytes.substr(start, std::min(at - start, max_line_length)), at + 1, line_end};
 }
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string_view>
 
-namespace quarvel::dialogue {
+namespace quarvel::dialogue::detail {
 
 struct WholeLine {
   std::string_view line;  // the finished entry line: a part of the bytes
@@ -27,4 +27,4 @@ struct WholeLine {
 // of the input). nullopt when the line is not one of plain characters up to its line end.
 std::optional<WholeLine> whole_line(std::string_view bytes, std::uint8_t previous) noexcept;
 
-}  // namespace quarvel::dialogue
+}  // namespace quarvel::dialogue::detail
