@@ -32,7 +32,8 @@ build:
 	cmake --build --preset default -j $(JOBS)
 
 # Only the program, and only the compiler's messages: the build's progress lines go nowhere.
-# Nothing before the program reads standard input, so `make run < numbers.txt` converts the file.
+# Nothing before the program reads standard input or writes to standard output (the set-up prints
+# on standard error), so `make run < numbers.txt > out.txt` puts only the conversions in out.txt.
 run:
 	@$(dependencies) build
 	@$(call configure,default,-DQUARVEL_REQUIRE_TESTS=OFF)

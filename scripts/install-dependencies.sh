@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian or Ubuntu packages that the named make targets need and the machine lacks,
 # through apt-get (with sudo when not root). Does nothing at all when every package is there; on a
-# machine without dpkg or apt-get it only warns, and the build finds what it can.
+# machine without dpkg or apt-get it only warns, and the build finds what it can. Everything it
+# and apt-get print goes to standard error: standard output is the program's, even on the first
+# `make run < numbers.txt > out.txt`, and standard input is left to the program as well.
 #
 # Usage: scripts/install-dependencies.sh GROUP...
 #   build    the program: the compiler, CMake and the terminfo library
@@ -14,6 +16,7 @@
 #   format   clang-format               package  what cpack's Debian generator runs
 #   all      every group: what CI needs
 set -euo pipefail
+exec >&2
 
 declare -A group=(
   [build]="cmake make g++ libncurses-dev"
