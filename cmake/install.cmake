@@ -6,6 +6,11 @@ include(GNUInstallDirs)
 # Installing and packaging build nothing beyond what they install: `make install` and
 # `make package` build the program and its documents first, not the benchmarks.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
+# The folders an install makes are 0755 under the common umasks (022, and 002, which would give
+# 0775); install gives the files their own modes, 0644 and the program's 0755. The package's
+# folders are 0755 under any umask (cmake/package_modes.cmake).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS quarvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (--strip, and CPack's) also drops what only the compiler's own notes are,
@@ -82,6 +87,9 @@ file(WRITE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake
      "  set(ENV{SOURCE_DATE_EPOCH} ${quarvel_source_date})\n"
      "endif()\n")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake)
+# ... and so that the packager's umask changes none of them.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_modes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_modes.cmake)
 
 # The package holds what `cmake --install` installs, and the lintian overrides beside it.
 set(CPACK_INSTALL_CMAKE_PROJECTS

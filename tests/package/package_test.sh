@@ -3,7 +3,8 @@
 # fields (the library dependencies found by dpkg-shlibdeps among them) and files; lintian with no
 # tag at any level but the overridden spelling of the program's own label; the binary stripped
 # and hardened; the copyright, the changelog of this version and the compressed manual page; two
-# packagings of one build give the same bytes; unpacked into a scratch root, the packaged program
+# packagings of one build give the same bytes, whatever the packager's umask (lintian as clean
+# under 002 as under 022); unpacked into a scratch root, the packaged program
 # prints its version and converts a small batch. Everything it makes is in a scratch folder of its
 # own, so that it can run beside the other tests.
 # Usage: package_test.sh CPACK BUILD_DIR VERSION
@@ -16,12 +17,13 @@ fail() { echo "$*" >&2; exit 1; }
 # A command that fails where no check expected it says so, rather than ending the test silently.
 trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
 
-# The package and CPack's staging go to the scratch folder, not into the build.
+# The package and CPack's staging go to the scratch folder, not into the build; the packager's
+# umask is the second argument.
 package_into() {
-  (cd "$scratch" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$1") \
+  (umask "$2" && cd "$scratch" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$1") \
     >"$scratch/log" 2>&1 || { cat "$scratch/log" >&2; fail "cpack failed"; }
 }
-package_into "$scratch/out"
+package_into "$scratch/out" 022
 
 arch=$(dpkg --print-architecture)
 deb=$scratch/out/quarvel_${version}_${arch}.deb
@@ -56,13 +58,18 @@ expected='./usr/bin/quarvel
 
 # Debian's checker: no tag at any level, but those its overrides explain (and it shows none of
 # them as unused).
-if command -v lintian >/dev/null 2>&1; then
-  lintian --pedantic -I --fail-on error,warning,info,pedantic "$deb" >"$scratch/lintian" 2>&1 ||
-    { cat "$scratch/lintian" >&2; fail "lintian found something"; }
+lintian_clean() {
+  lintian --pedantic -I --fail-on error,warning,info,pedantic "$1" >"$scratch/lintian" 2>&1 ||
+    { cat "$scratch/lintian" >&2; fail "lintian found something in $1"; }
   if grep -v '^running with root privileges is not recommended!$' "$scratch/lintian" | grep -q .; then
     cat "$scratch/lintian" >&2
-    fail "lintian printed tags"
+    fail "lintian printed tags for $1"
   fi
+}
+have_lintian=0
+if command -v lintian >/dev/null 2>&1; then
+  have_lintian=1
+  lintian_clean "$deb"
 else
   echo "lintian not found: the package is not checked by it" >&2
 fi
@@ -108,9 +115,14 @@ grep -q '^Copyright 2026 the quarvel authors$' "$scratch/version" || fail "--ver
 cmp "$scratch/batch.out" "$here/expected_batch.txt" || fail "batch output differs"
 [ ! -s "$scratch/batch.err" ] || fail "the batch wrote to standard error: $(cat "$scratch/batch.err")"
 
-# Reproducible: packaging the same build again gives the same bytes.
+# Reproducible: packaging the same build again gives the same bytes, under the umask many
+# desktops set (002, group-writable) and a strict one (077) as under 022.
 sleep 1
-package_into "$scratch/again"
-cmp "$deb" "$scratch/again/$(basename "$deb")" || fail "a second packaging differs"
+for mask in 022 002 077; do
+  package_into "$scratch/again-$mask" "$mask"
+  again=$scratch/again-$mask/$(basename "$deb")
+  [ $have_lintian = 0 ] || [ $mask != 002 ] || lintian_clean "$again"
+  cmp "$deb" "$again" || fail "a packaging under umask $mask differs"
+done
 
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
