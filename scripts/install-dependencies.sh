@@ -11,8 +11,9 @@
 #            locale sources that localedef makes a Latin-1 locale from), the manual page's lint
 #            and rendering, the package check (lintian, file, readelf)
 #   aarch64  s390x  the cross builds of the number-text tests and qemu-user to run them
-#   fuzz     clang and libFuzzer        bench  Google Benchmark, the batch comparison's peers and
-#                                              tmux for the bytes sent to a terminal
+#   fuzz     clang and libFuzzer        bench  Google Benchmark, the batch comparison's peers,
+#                                              valgrind and GNU time for its instructions and
+#                                              memory, tmux for the bytes sent to a terminal
 #   format   clang-format               package  what cpack's Debian generator runs
 #   all      every group: what CI needs
 set -euo pipefail
@@ -25,7 +26,7 @@ declare -A group=(
   [aarch64]="cmake make g++-aarch64-linux-gnu qemu-user googletest"
   [s390x]="cmake make g++-s390x-linux-gnu qemu-user googletest"
   [fuzz]="cmake make clang-16 libclang-rt-16-dev libncurses-dev"
-  [bench]="cmake make g++ libncurses-dev libbenchmark-dev python3 bc tmux"
+  [bench]="cmake make g++ libncurses-dev libbenchmark-dev python3 bc tmux valgrind time"
   [format]="clang-format"
   [package]="cmake make g++ libncurses-dev dpkg-dev file"
 )

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The batch benchmark: a file of numbers through the program's redirected input and output, side
 # by side in one run with the peer scripts on the same numbers (naive C, Python with Fraction,
-# bc), the program's peak memory at a tenth of the numbers against all of them, and (without
-# --smoke, where valgrind is installed) the instructions per number that callgrind counts for the
-# program and the naive C peer on the same 20,000 numbers, a figure that no machine load blurs.
+# bc), the program's peak memory at a tenth of the numbers against all of them (GNU time), and
+# (without --smoke) the instructions per number that callgrind counts for the program and the
+# naive C peer on the same 20,000 numbers, a figure that no machine load blurs. A figure whose tool
+# is missing (cc, bc, GNU time, valgrind: the bench group of scripts/install-dependencies.sh) is
+# named as not measured, and the run fails after the others.
 #
 # Usage: bench/dialogue/batch.sh [--smoke]   (smoke: 2,000 numbers, two rounds)
 # Environment: QUARVEL (the program, default build-release/quarvel), QUARVEL_PEERS (the peer
@@ -26,6 +28,13 @@ if [ ! -f "$peers/gen_numbers.py" ]; then
   exit 0
 fi
 have() { command -v "$1" >/dev/null 2>&1; }
+unmeasured=()
+# not_measured FIGURE WHY: says so now, and fails the run at its end.
+not_measured() {
+  echo "  $1: NOT MEASURED, $2"
+  unmeasured+=("$1")
+}
+missing_tool() { not_measured "$1" "$2 is not installed (make bench installs it)"; }
 
 # Output goes to memory where there is a tmpfs, so the disk does not time the run.
 scratch_root=${TMPDIR:-/tmp}
@@ -46,10 +55,16 @@ add quarvel "'$program' < '$data/numbers.crlf.txt' > '$work/out.quarvel'" 0
 if have cc; then
   cc -O2 -o "$work/peer_naive" "$work/peers/peer_naive.c"
   add "naive C" "'$work/peer_naive' '$data/numbers.txt' > '$work/out.naive'" 0
+else
+  missing_tool "the naive C peer's time and instructions" cc
 fi
 add "Python Fraction --fast" "python3 '$work/peers/peer_python.py' --fast '$data/numbers.txt' > '$work/out.python_fast'" 0
 add "Python Fraction" "python3 '$work/peers/peer_python.py' '$data/numbers.txt' > '$work/out.python'" 1
-have bc && add "bc" "sh '$work/peers/peer_bc.sh' '$data/numbers.txt' > '$work/out.bc'" 1
+if have bc; then
+  add "bc" "sh '$work/peers/peer_bc.sh' '$data/numbers.txt' > '$work/out.bc'" 1
+else
+  missing_tool "bc's time" bc
+fi
 
 now_ns() { date +%s%N; }
 
@@ -124,7 +139,9 @@ if [ -f "$work/out.naive" ]; then
 fi
 
 # Peak memory stays flat as the batch grows: a tenth of the numbers against all of them.
-if [ -x /usr/bin/time ]; then
+if ! /usr/bin/time -f %M true >/dev/null 2>&1; then
+  missing_tool "peak memory" "GNU time (/usr/bin/time)"
+else
   tenth=$((count / 10))
   head -n "$tenth" "$data/numbers.txt" | sed 's/$/\r/' > "$work/tenth.crlf.txt"
   printf '0\r\n' >> "$work/tenth.crlf.txt"
@@ -137,7 +154,11 @@ fi
 # Instructions per number: callgrind on the same seeded numbers for the program and the naive peer,
 # each number counted once (the program's start and end are in the figure, spread thin).
 callgrind_count=${QUARVEL_CALLGRIND_COUNT:-$([ $smoke = 1 ] && echo 0 || echo 20000)}
-if [ "$callgrind_count" -gt 0 ] && have valgrind && [ -x "$work/peer_naive" ]; then
+if [ "$callgrind_count" -eq 0 ]; then
+  echo "instructions per number: left out ($([ $smoke = 1 ] && echo a smoke run || echo QUARVEL_CALLGRIND_COUNT=0))"
+elif ! have valgrind; then
+  missing_tool "instructions per number" valgrind
+elif [ -x "$work/peer_naive" ]; then
   mkdir -p "$work/callgrind"
   cp -r "$peers/." "$work/callgrind/peers"
   chmod -R u+w "$work/callgrind/peers"
@@ -150,10 +171,20 @@ if [ "$callgrind_count" -gt 0 ] && have valgrind && [ -x "$work/peer_naive" ]; t
   q_ir=$(instructions "$program" < "$cdata/numbers.crlf.txt")
   n_ir=$(instructions "$work/peer_naive" "$cdata/numbers.txt")
   echo "instructions per number (callgrind, $callgrind_count numbers)"
-  awk -v q="$q_ir" -v n="$n_ir" -v c="$callgrind_count" 'BEGIN {
-    printf "  %-24s %12.0f\n  %-24s %12.0f\n", "quarvel", q / c, "naive C", n / c
-    r = q / n
-    printf "  quarvel / naive C = %.2f (at most 0.5, goal 0.4: %s)\n", r,
-      (r <= 0.4 ? "goal met" : r <= 0.5 ? "bound met" : "MISSED")
-  }'
+  if [ -z "$q_ir" ] || [ -z "$n_ir" ]; then
+    not_measured "instructions per number" "callgrind counted nothing"
+  else
+    awk -v q="$q_ir" -v n="$n_ir" -v c="$callgrind_count" 'BEGIN {
+      printf "  %-24s %12.0f\n  %-24s %12.0f\n", "quarvel", q / c, "naive C", n / c
+      r = q / n
+      printf "  quarvel / naive C = %.2f (at most 0.5, goal 0.4: %s)\n", r,
+        (r <= 0.4 ? "goal met" : r <= 0.5 ? "bound met" : "MISSED")
+    }'
+  fi
+fi
+
+if [ ${#unmeasured[@]} -gt 0 ]; then
+  printf -v list '%s; ' "${unmeasured[@]}"
+  echo "batch: not measured: ${list%; }" >&2
+  exit 1
 fi
