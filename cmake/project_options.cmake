@@ -7,9 +7,13 @@ if(QUARVEL_ASSERTIONS)
 endif()
 
 # The distribution's hardening, for what is installed and packaged: what dpkg-buildflags gives
-# with every hardening feature (fortified functions, the stack protector, stack clash protection,
-# RELRO with BIND_NOW), its optimisation and debugging flags left to the build type; the same set
-# where there is no dpkg-buildflags. The program is a position-independent executable either way.
+# with every hardening feature it knows, its optimisation and debugging flags left to the build
+# type (on Debian 12: fortified functions, the stack protector, format-string checks, RELRO with
+# BIND_NOW), or that set where there is no dpkg-buildflags. Debian 12's set has neither stack
+# clash protection nor control-flow protection, which later ones have: both are added where the
+# set lacks them and the compiler has them (-fstack-clash-protection, probes that keep a large
+# stack frame from jumping over the guard page; on x86-64 -fcf-protection, the branch targets and
+# return checks of Intel's CET). The program is a position-independent executable either way.
 if(QUARVEL_HARDENING)
   find_program(QUARVEL_DPKG_BUILDFLAGS dpkg-buildflags)
   if(QUARVEL_DPKG_BUILDFLAGS)
@@ -25,10 +29,23 @@ if(QUARVEL_HARDENING)
     endforeach()
   else()
     set(hardening_CPPFLAGS -D_FORTIFY_SOURCE=2)
-    set(hardening_CXXFLAGS -fstack-protector-strong -fstack-clash-protection -Wformat
-                           -Werror=format-security)
+    set(hardening_CXXFLAGS -fstack-protector-strong -Wformat -Werror=format-security)
     set(hardening_LDFLAGS -Wl,-z,relro -Wl,-z,now)
   endif()
+  set(further_hardening -fstack-clash-protection)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    list(APPEND further_hardening -fcf-protection)
+  endif()
+  include(CheckCXXCompilerFlag)
+  foreach(flag IN LISTS further_hardening)
+    string(MAKE_C_IDENTIFIER "QUARVEL_COMPILER_HAS${flag}" has_flag)
+    if(NOT "${hardening_CXXFLAGS}" MATCHES "(^|;)${flag}(=[^;]*)?(;|$)")
+      check_cxx_compiler_flag(${flag} ${has_flag})
+      if(${has_flag})
+        list(APPEND hardening_CXXFLAGS ${flag})
+      endif()
+    endif()
+  endforeach()
   add_compile_options(${hardening_CPPFLAGS} ${hardening_CXXFLAGS})
   add_link_options(${hardening_LDFLAGS})
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)

@@ -92,6 +92,16 @@ if command -v readelf >/dev/null 2>&1; then
   grep -q 'Type:.*DYN' <<<"$header" || fail "not a position-independent executable"
   grep -q '__stack_chk_fail' <<<"$symbols" || fail "no stack protector"
   grep -q '__memmove_chk' <<<"$symbols" || fail "no fortified functions"
+  # The override of hardening-no-fortify-functions explains the calls of read and poll: any other
+  # function that lintian counts, imported unchecked, needs its own word there.
+  counted=/usr/share/lintian/data/binaries/hardened-functions
+  if [ -f "$counted" ]; then
+    imported=$(awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' <<<"$symbols" | sort -u)
+    unchecked=$(grep -v '^#' "$counted" | grep . | sort -u | comm -12 - <(echo "$imported") |
+      tr '\n' ' ')
+    [ "$unchecked" = "poll read " ] ||
+      fail "imported unchecked, of the functions lintian counts: $unchecked(the override names poll read)"
+  fi
 fi
 
 # The changelog's newest entry is this version, the copyright names the licence, and the page
