@@ -23,17 +23,26 @@ if(CMAKE_STRIP)
     endif()")
 endif()
 
-# The page carries the version from project(); its source has a placeholder for it. Nothing else
-# in the page is touched: its key table's columns are separated by "@", which configure_file
-# would read as the start of a variable.
-file(READ ${PROJECT_SOURCE_DIR}/doc/quarvel.1.in quarvel_page)
-string(REPLACE "@PROJECT_VERSION@" "${PROJECT_VERSION}" quarvel_page "${quarvel_page}")
-file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/doc/quarvel.1 CONTENT "${quarvel_page}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/quarvel.1.in)
-
-# The date of the newest changelog entry: its trailer line " -- name <mail>  Tue, 22 Dec 2026 ...".
+# The date of the release: that of the newest changelog entry, its trailer line
+# " -- name <mail>  Sat, 02 Jan 2027 11:00:00 +0000", as seconds and as the page's day.
 file(STRINGS ${PROJECT_SOURCE_DIR}/doc/debian/changelog quarvel_trailer REGEX "^ -- " LIMIT_COUNT 1)
 string(REGEX REPLACE "^ -- .*>  " "" quarvel_changelog_date "${quarvel_trailer}")
+execute_process(COMMAND date -u -d "${quarvel_changelog_date}" +%s
+                OUTPUT_VARIABLE quarvel_source_date OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND date -u -d "@${quarvel_source_date}" +%Y-%m-%d
+                OUTPUT_VARIABLE quarvel_release_day OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+
+# The page carries the version from project() and the release's day; its source has placeholders
+# for them. Nothing else in the page is touched: its key table's columns are separated by "@",
+# which configure_file would read as the start of a variable.
+file(READ ${PROJECT_SOURCE_DIR}/doc/quarvel.1.in quarvel_page)
+string(REPLACE "@PROJECT_VERSION@" "${PROJECT_VERSION}" quarvel_page "${quarvel_page}")
+string(REPLACE "@RELEASE_DAY@" "${quarvel_release_day}" quarvel_page "${quarvel_page}")
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/doc/quarvel.1 CONTENT "${quarvel_page}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/quarvel.1.in
+                                                             ${PROJECT_SOURCE_DIR}/doc/debian/changelog)
 
 # Compressed as Debian wants them, without a name or a time in the gzip header, so that two
 # builds give the same bytes.
@@ -80,8 +89,6 @@ set(CPACK_STRIP_FILES ON)
 # Reproducible: the package's file and archive times are those of the newest changelog entry
 # (SOURCE_DATE_EPOCH, which CPack honours, unless the caller sets it), so that packaging the same
 # build twice gives the same bytes.
-execute_process(COMMAND date -u -d "${quarvel_changelog_date}" +%s
-                OUTPUT_VARIABLE quarvel_source_date OUTPUT_STRIP_TRAILING_WHITESPACE)
 file(WRITE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake
      "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
      "  set(ENV{SOURCE_DATE_EPOCH} ${quarvel_source_date})\n"

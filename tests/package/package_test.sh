@@ -109,6 +109,11 @@ fi
 zcat "$doc/changelog.gz" >"$scratch/changelog"
 newest=$(head -n 1 "$scratch/changelog")
 [[ "$newest" == "quarvel ($version) "* ]] || fail "changelog's newest entry: $newest"
+# The manual page's title line carries the version and the day of that entry.
+day=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$scratch/changelog" | head -n 1)" +%Y-%m-%d)
+title=$(zcat "$scratch/root/usr/share/man/man1/quarvel.1.gz" | grep '^\.TH ')
+[ "$title" = ".TH QUARVEL 1 $day \"quarvel $version\" \"User Commands\"" ] ||
+  fail "the page's title line is not of $version, $day: $title"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
   "$doc/copyright" || fail "the copyright file is not in the machine-readable format"
 grep -q '^License: Expat$' "$doc/copyright" || fail "the copyright file names no licence"
