@@ -75,7 +75,28 @@ std::size_t printable_length(std::string_view text) {
   return std::iswprint(static_cast<wint_t>(wide)) ? n : 0;
 }
 
+// ASCII a shell reads as it is, in a word of its own.
+bool plain_in_a_word(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("-_./+,:=@%^").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
 }  // namespace
+
+std::string quoted_name(std::string_view name) {
+  bool plain = !name.empty();
+  {
+    const EnvironmentCtype ctype;
+    for (std::size_t i = 0; i < name.size() && plain;) {
+      const auto first = static_cast<unsigned char>(name[i]);
+      const std::size_t n =
+          first < 0x80 ? (plain_in_a_word(first) ? 1 : 0) : printable_length(name.substr(i));
+      plain = n != 0;
+      i += n;
+    }
+  }
+  return plain ? std::string(name) : shell_quoted(name);
+}
 
 std::string shell_quoted(std::string_view text) {
   const EnvironmentCtype ctype;

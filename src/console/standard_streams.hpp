@@ -27,6 +27,12 @@ namespace quarvel::console {
 // ($'\e]0;title\a'). The codeset is that of LC_CTYPE as the environment sets it.
 std::string shell_quoted(std::string_view text);
 
+// A name from outside (a file's) as a message shows it in front of a colon, "numbers.txt:3:":
+// as it is when it holds only characters the codeset can print and that a shell takes as they
+// are (letters, digits, "-_./+,:=@%^" and the printable characters beyond ASCII); otherwise as
+// shell_quoted writes it.
+std::string quoted_name(std::string_view name);
+
 namespace detail {
 class StreamWriter;
 }  // namespace detail

@@ -87,6 +87,42 @@ TEST(Quoting, PrintableTextInQuotesAndEverythingElseEscaped) {
   }
 }
 
+// A file's name before its line number: as it is where a shell would take it so, so that
+// "numbers.txt:3:" reads as editors and grep write it; quoted wherever anything else stands.
+TEST(Quoting, NamesAsTheyAreWhereNothingNeedsQuoting) {
+  struct Case {
+    const char* locale;
+    std::string name;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"C.UTF-8", "numbers.txt", "numbers.txt"},
+      {"C.UTF-8", "/tmp/a-b_c/+x,y:z=1@2%3^4", "/tmp/a-b_c/+x,y:z=1@2%3^4"},
+      {"C.UTF-8", "caf\xc3\xa9.txt", "caf\xc3\xa9.txt"},
+      {"C.UTF-8", "", "''"},
+      {"C.UTF-8", "a b.txt", "'a b.txt'"},
+      {"C.UTF-8", "$HOME", "'$HOME'"},
+      {"C.UTF-8", "*.txt", "'*.txt'"},
+      {"C.UTF-8", "a;b", "'a;b'"},
+      {"C.UTF-8", "it's", "$'it\\'s'"},
+      {"C.UTF-8", "x\ty", "$'x\\ty'"},
+      {"C.UTF-8", "\x1b[2J", "$'\\e[2J'"},
+      {"C.UTF-8", "caf\xe9", "$'caf\\xE9'"},
+      {"C", "caf\xc3\xa9", "$'caf\\xC3\\xA9'"},
+  };
+  int checked = 0;
+  for (const Case& c : cases) {
+    if (!quarvel::testing::loads_locale(c.locale)) continue;
+    const LocaleSetting locale(c.locale);
+    EXPECT_EQ(quoted_name(c.name), c.shown) << c.locale << " " << ::testing::PrintToString(c.name);
+    ++checked;
+  }
+  if (checked < static_cast<int>(cases.size())) {
+    GTEST_SKIP() << cases.size() - static_cast<std::size_t>(checked)
+                 << " cases left out: their locale cannot be loaded here";
+  }
+}
+
 TEST(StandardStreams, LinesEndInLineFeedsAndWaitForTheFlush) {
   ScratchFile out, err;
   ASSERT_GE(out.fd(), 0);
