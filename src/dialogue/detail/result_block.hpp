@@ -35,21 +35,43 @@ inline console::TextLine result_line(std::string_view text, int whole_length,
   return {static_cast<std::size_t>(blanks), text, label};
 }
 
+// The three result texts of a number and the lengths of their whole parts, whoever made them:
+// what a block or another form of output shows of a conversion.
+struct ResultTexts {
+  std::string_view octal;
+  std::string_view hexadecimal;
+  std::string_view binary;
+  int octal_whole_length = 0;
+  int hexadecimal_whole_length = 0;
+  int binary_whole_length = 0;
+};
+
+// The texts of a radix result, valid while it lives.
+inline ResultTexts texts_of(const convert::RadixResult& result) noexcept {
+  return {result.octal.view(),       result.hexadecimal.view(),       result.binary.view(),
+          result.octal_whole_length, result.hexadecimal_whole_length, result.binary_whole_length};
+}
+
 // The block's lines and then `blank_lines` empty ones (at most two), written by Lines's
 // write_lines in one call.
 template <class Lines>
-void write_result_block(Lines& out, const convert::RadixResult& result, int blank_lines = 0) {
+void write_result_block(Lines& out, const ResultTexts& texts, int blank_lines = 0) {
   QUARVEL_ASSERT(blank_lines >= 0 && blank_lines <= 2);
   const console::TextLine lines[] = {
-      result_line(result.octal.view(), result.octal_whole_length, " octal"),
-      result_line(result.hexadecimal.view(), result.hexadecimal_whole_length, " hexidecimal"),
-      result_line(result.binary.view(), result.binary_whole_length, " binary"),
+      result_line(texts.octal, texts.octal_whole_length, " octal"),
+      result_line(texts.hexadecimal, texts.hexadecimal_whole_length, " hexidecimal"),
+      result_line(texts.binary, texts.binary_whole_length, " binary"),
       {0, ruler, {}},
       {},
       {},
   };
   out.write_lines(
       std::span<const console::TextLine>(lines, 4 + static_cast<std::size_t>(blank_lines)));
+}
+
+template <class Lines>
+void write_result_block(Lines& out, const convert::RadixResult& result, int blank_lines = 0) {
+  write_result_block(out, texts_of(result), blank_lines);
 }
 
 }  // namespace quarvel::dialogue::detail
