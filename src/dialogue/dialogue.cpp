@@ -1,7 +1,8 @@
 #include "dialogue/dialogue.hpp"
 
-#include <string_view>
-#include <vector>
+#include <cstddef>
+#include <cstdlib>
+#include <span>
 
 #include "console/standard_streams.hpp"
 #include "dialogue/detail/command_line.hpp"
@@ -9,9 +10,12 @@
 
 namespace quarvel::dialogue {
 
-int run(int argc, const char* const argv[]) {
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const detail::CommandLine command_line = detail::read_command_line(arguments);
+int run(int argc, char* const argv[]) {
+  // Options may follow the numbers, as in GNU programs, unless POSIXLY_CORRECT asks otherwise.
+  const bool options_anywhere = std::getenv("POSIXLY_CORRECT") == nullptr;
+  const detail::CommandLine command_line = detail::read_command_line(
+      std::span<char* const>(argv, static_cast<std::size_t>(argc > 0 ? argc : 0)),
+      options_anywhere);
   // The dialogue writes through its own console: no stream of the command line's is made for it.
   if (command_line.action == detail::CommandLine::Action::dialogue) detail::main_loop();
   console::StandardStreams streams;

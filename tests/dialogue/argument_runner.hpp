@@ -1,5 +1,6 @@
 // Runs the built program with arguments and hands back what it wrote on standard output and on
-// standard error, and how it ended. Standard input is /dev/null unless the run is on a terminal.
+// standard error, and how it ended. Standard input holds the bytes given (none by default) unless
+// the run is on a terminal.
 #pragma once
 
 #include <fcntl.h>
@@ -35,6 +36,8 @@ struct Launch {
   OutputTo output = OutputTo::file;
   bool sigpipe_ignored = false;     // as a parent that ignores SIGPIPE hands it down
   bool errors_with_output = false;  // standard error on the same file as standard output
+  std::string input{};              // the bytes of standard input (none by default)
+  std::string working_directory{};  // where the program starts; "" for the test's own
 };
 
 // The argument vector execv takes: the program, the arguments, a null pointer.
@@ -63,8 +66,10 @@ inline ArgumentRun run_with_arguments(const std::string& program, const Launch& 
     output_fd = ::open("/dev/full", O_WRONLY);
     if (output_fd < 0) throw std::runtime_error("cannot open /dev/full");
   }
-  const int input_fd = ::open("/dev/null", O_RDONLY);
-  if (input_fd < 0) throw std::runtime_error("cannot open /dev/null");
+  quarvel::testing::ScratchFile in;
+  in.write_all(launch.input);
+  const int input_fd = ::open(in.path().c_str(), O_RDONLY);
+  if (input_fd < 0) throw std::runtime_error("cannot open the input");
 
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -73,6 +78,9 @@ inline ArgumentRun run_with_arguments(const std::string& program, const Launch& 
     ::dup2(input_fd, 0);
     ::dup2(output_fd, 1);
     ::dup2(launch.errors_with_output ? output_fd : err.fd(), 2);
+    if (!launch.working_directory.empty() && ::chdir(launch.working_directory.c_str()) != 0) {
+      ::_exit(126);
+    }
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }

@@ -192,10 +192,10 @@ TEST(Arguments, TextFromOutsideCannotActOnTheTerminal) {
   expect_run({"\x1b]0;title\a"}, "", "quarvel: $'\\e]0;title\\a': Redo from start\n", 1);
   expect_run({"10", "1\a\n2"}, whole_block(10), "quarvel: $'1\\a\\n2': Redo from start\n", 1);
   expect_run({"it's"}, "", "quarvel: $'it\\'s': Redo from start\n", 1);
-  expect_run({"--\x1b[2J"}, "", "quarvel: unknown option $'--\\e[2J'\n" + usage_hint, 2);
+  expect_run({"--\x1b[2J"}, "", "quarvel: unrecognized option $'--\\e[2J'\n" + usage_hint, 2);
   expect_run({"--\x9b"
               "2J"},
-             "", "quarvel: unknown option $'--\\x9B2J'\n" + usage_hint, 2);
+             "", "quarvel: unrecognized option $'--\\x9B2J'\n" + usage_hint, 2);
 }
 
 TEST(Arguments, Options) {
@@ -203,8 +203,9 @@ TEST(Arguments, Options) {
   ASSERT_TRUE(help.exited);
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_EQ(help.errors, "");
-  EXPECT_TRUE(help.output.starts_with("Usage: quarvel [NUMBER]...\n")) << help.output;
-  for (const char* named : {"-h, --help", "-V, --version", "--", "Exit status"}) {
+  EXPECT_TRUE(help.output.starts_with("Usage: quarvel [OPTION]... [NUMBER]...\n")) << help.output;
+  for (const char* named : {"-h, --help", "-V, --version", "-f, --file=FILE", "--json", "--",
+                            "Exit status", "NO_COLOR", "man quarvel"}) {
     EXPECT_NE(help.output.find(named), std::string::npos) << named;
   }
   std::size_t line_start = 0;
@@ -228,11 +229,27 @@ TEST(Arguments, Options) {
       {{"--version"}, version_text, "", 0},
       {{"-V"}, version_text, "", 0},
       {{"--version", "abc"}, version_text, "", 0},
-      {{"--bogus"}, "", "quarvel: unknown option '--bogus'\n" + usage_hint, 2},
-      {{"-x"}, "", "quarvel: unknown option '-x'\n" + usage_hint, 2},
-      {{"-e5"}, "", "quarvel: unknown option '-e5'\n" + usage_hint, 2},
-      {{"10", "--bogus", "--help"}, "", "quarvel: unknown option '--bogus'\n" + usage_hint, 2},
+      {{"--bogus"}, "", "quarvel: unrecognized option '--bogus'\n" + usage_hint, 2},
+      {{"-x"}, "", "quarvel: invalid option -- 'x'\n" + usage_hint, 2},
+      {{"-e5"}, "", "quarvel: invalid option -- 'e'\n" + usage_hint, 2},
+      {{"10", "--bogus", "--help"}, "", "quarvel: unrecognized option '--bogus'\n" + usage_hint, 2},
+      // A prefix that only one option has, grouped short options, as GNU programs read them.
+      {{"--he"}, help.output, "", 0},
+      {{"--vers"}, version_text, "", 0},
+      {{"-hV"}, help.output, "", 0},
+      {{"-Vh"}, version_text, "", 0},
+      {{"10", "--v"}, version_text, "", 0},
+      {{"--version=2"},
+       "",
+       "quarvel: option '--version' doesn't allow an argument\n" + usage_hint,
+       2},
+      {{"--file"}, "", "quarvel: option '--file' requires an argument\n" + usage_hint, 2},
+      {{"-f"}, "", "quarvel: option requires an argument -- 'f'\n" + usage_hint, 2},
+      {{"-Vx"}, version_text, "", 0},
+      {{"-xV"}, "", "quarvel: invalid option -- 'x'\n" + usage_hint, 2},
       // "--" ends the options; a hyphen before a digit or a point is a number anyway.
+      {{"-1.25"}, block("37777777776.60000000000", "FFFFFFFE.C0000000000"), "", 0},
+      {{"--", "-1.25"}, block("37777777776.60000000000", "FFFFFFFE.C0000000000"), "", 0},
       {{"--", "--help"}, "", "quarvel: '--help': Redo from start\n", 1},
       {{"--", "-e5"}, whole_block(0), "", 0},
       {{"-1", "--", "-V"}, whole_block(-1), "quarvel: '-V': Redo from start\n", 1},
@@ -273,7 +290,7 @@ TEST(Arguments, AFailedWriteIsReported) {
       {{"abc", "10"}, "quarvel: 'abc': Redo from start\n" + write_error, 1},
       // Nothing written to standard output, so nothing failed there.
       {{"abc"}, "quarvel: 'abc': Redo from start\n", 1},
-      {{"--bogus"}, "quarvel: unknown option '--bogus'\n" + usage_hint, 2},
+      {{"--bogus"}, "quarvel: unrecognized option '--bogus'\n" + usage_hint, 2},
   };
   for (const Case& c : cases) {
     const ArgumentRun r = run(c.arguments, OutputTo::full_device);
@@ -294,7 +311,7 @@ TEST(Arguments, TheTerminalIsLeftAlone) {
   const std::vector<Case> cases = {
       {{"--version"}, std::regex_replace(version_text, std::regex("\n"), "\r\n")},
       {{"--bogus"},
-       "quarvel: unknown option '--bogus'\r\nTry 'quarvel --help' for more "
+       "quarvel: unrecognized option '--bogus'\r\nTry 'quarvel --help' for more "
        "information.\r\n"},
       {{"abc"}, "quarvel: 'abc': Redo from start\r\n"},
       {{"10"}, testing::lines(testing::whole_number_rows(10))},

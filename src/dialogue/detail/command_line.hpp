@@ -1,38 +1,40 @@
-// The command line: which options were given, and which arguments are numbers.
+// The command line: its options, then its numbers and files converted one after another onto
+// standard output, in the order given, without the screen.
 #pragma once
 
-#include <cstddef>
 #include <span>
-#include <string_view>
-#include <vector>
+#include <string>
 
 #include "console/standard_streams.hpp"
-#include "dialogue/detail/line_editor.hpp"
 
 namespace quarvel::dialogue::detail {
 
-// Each number argument is read as number entry reads a typed line, which holds at most this
-// many characters; a longer argument is refused rather than cut short.
-inline constexpr std::size_t max_argument_length = max_line_length;
-
 struct CommandLine {
-  enum class Action { dialogue, help, version, numbers, usage_error };
+  enum class Action { dialogue, help, version, convert, usage_error };
   Action action = Action::dialogue;
-  std::vector<std::string_view> numbers;  // for numbers, in the order given
-  std::string_view unknown_option;        // for usage_error
+  bool json = false;
+  // No NUMBER and no --file, but an option that asks for output (--json): the numbers come
+  // from standard input, as with --file -.
+  bool standard_input = false;
+  std::string usage_message;  // for usage_error, without the hint to --help
+
+  // Where the numbers and files are read from again when they are converted.
+  std::span<char* const> argv;
+  bool options_anywhere = true;
 };
 
-// An argument before "--" that begins with "--", or with "-" and a letter, is an option; every
-// other argument, and every one after "--", is a number. Options are taken in order: the first
-// --help (-h) or --version (-V) decides, and an unknown option met before either is a usage
-// error. No numbers at all (no arguments, or "--" alone) leaves the dialogue to run.
-CommandLine read_command_line(std::span<const std::string_view> arguments);
+// Reads the options (options.hpp), in order: the first --help or --version decides, and a
+// faulty option met before either is a usage error. A NUMBER or a --file asks for conversion;
+// with neither, --json reads standard input, and no option at all (no arguments, or "--" alone)
+// leaves the dialogue to run. Nothing is kept of the numbers: they are read again as they are
+// converted. `argv` must outlive the command line.
+CommandLine read_command_line(std::span<char* const> argv, bool options_anywhere = true);
 
 // Carries out the command line on standard output and standard error, leaving the terminal
 // alone, and returns the exit status: 0 after help, version, or when every number was converted;
-// 1 when a number was refused or its conversion raised a run-time error (the others are still
-// converted); 2 for a usage error. The dialogue action is the caller's (dialogue.cpp): it has no
-// numbers to convert here.
+// 1 when a number was refused or its conversion raised a run-time error, or a file could not be
+// opened or read (the others are still converted); 2 for a usage error. The dialogue action is
+// the caller's (dialogue.cpp): it has nothing to convert here.
 int run_command_line(const CommandLine& command_line, console::StandardStreams& streams);
 
 }  // namespace quarvel::dialogue::detail
