@@ -55,7 +55,12 @@ TEST(LineFiles, LineEnds) {
   EXPECT_EQ(lines_of("\n\r\n10\n\n"), (Lines{"1:", "2:", "3:10", "4:"}));
   // Only a carriage return before the line feed belongs to the line end.
   EXPECT_EQ(lines_of("1\r2\n3\r\r\n\r"), (Lines{"1:1\r2", "2:3\r", "3:\r"}));
-  EXPECT_EQ(lines_of(std::string("1\0" "2\n", 4)), (Lines{std::string("1:1\0" "2", 5)}));
+  EXPECT_EQ(lines_of(std::string("1\0"
+                                 "2\n",
+                                 4)),
+            (Lines{std::string("1:1\0"
+                               "2",
+                               5)}));
 }
 
 TEST(LineFiles, LinesAcrossReadsAndLongerThanOne) {
@@ -64,8 +69,7 @@ TEST(LineFiles, LinesAcrossReadsAndLongerThanOne) {
   std::string bytes;
   Lines expected;
   std::size_t number = 0;
-  for (std::size_t length = LineFile::read_size - 3; length <= LineFile::read_size + 3;
-       ++length) {
+  for (std::size_t length = LineFile::read_size - 3; length <= LineFile::read_size + 3; ++length) {
     const std::string line(length, static_cast<char>('a' + number % 26));
     bytes += line + (number % 2 == 0 ? "\n" : "\r\n");
     expected.push_back(std::to_string(++number) + ":" + line);

@@ -59,12 +59,38 @@ std::string hexadecimal_bytes(const std::string& text) {
 }
 
 TEST(JsonOutput, EachObjectHoldsTheTextsOfItsBlock) {
-  const std::vector<std::string> numbers = {
-      "10.25", "-1.25", "0.1",   ".5",       "-.5",        "255",         "2147483647",
-      "-2147483648", "0",   "-0",    "",         " 12 ",       "1 000",       "+5",
-      "&H1F",  "&hff",  "&O17",  "&17",      "&H-10",      "&HFFFF",      "&HFFFF&",
-      "1e3",   "1D-3",  "-2.5E+2", "1e-10",  "12%",        "7#",          "1.5!",
-      "65535&", "123456789.123456789", "0.999999999999999999", "-2147483647.75"};
+  const std::vector<std::string> numbers = {"10.25",
+                                            "-1.25",
+                                            "0.1",
+                                            ".5",
+                                            "-.5",
+                                            "255",
+                                            "2147483647",
+                                            "-2147483648",
+                                            "0",
+                                            "-0",
+                                            "",
+                                            " 12 ",
+                                            "1 000",
+                                            "+5",
+                                            "&H1F",
+                                            "&hff",
+                                            "&O17",
+                                            "&17",
+                                            "&H-10",
+                                            "&HFFFF",
+                                            "&HFFFF&",
+                                            "1e3",
+                                            "1D-3",
+                                            "-2.5E+2",
+                                            "1e-10",
+                                            "12%",
+                                            "7#",
+                                            "1.5!",
+                                            "65535&",
+                                            "123456789.123456789",
+                                            "0.999999999999999999",
+                                            "-2147483647.75"};
   const ArgumentRun blocks = run(numbers);
   ASSERT_EQ(blocks.exit_status, 0) << blocks.errors;
   std::vector<std::string> arguments = {"--json"};
@@ -134,11 +160,17 @@ TEST(JsonOutput, AnyBytesAreCarriedWithoutAControlCharacterOrALoss) {
       {"x\t2\n3\r", "x\t2\n3\r", true},
       {"\"quoted\" \\ back", "\"quoted\" \\ back", true},
       {"\x7f\x01", "\x7f\x01", true},
-      {"\xc2\x9b" "2J", "\xc2\x9b" "2J", true},  // CSI as a C1 character
+      {"\xc2\x9b"
+       "2J",
+       "\xc2\x9b"
+       "2J",
+       true},  // CSI as a C1 character
       {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
        true},
       {"caf\xe9", "caf" + replacement, false},  // Latin-1
-      {"\xff" "12", replacement + "12", false},
+      {"\xff"
+       "12",
+       replacement + "12", false},
       {"1\xe2\x82", "1" + replacement + replacement, false},
       {"\xc0\xaf", replacement + replacement, false},
       {"\xed\xa0\x80", replacement + replacement + replacement, false},

@@ -35,9 +35,13 @@ TEST(JsonText, StringsOfAnyBytes) {
       {"\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", "\"\xf0\x90\x80\x80\xf4\x8f\xbf\xbf\"", true},
       // No part of a character: each such byte is U+FFFD.
       {"\xff", "\"" + replacement + "\"", false},
-      {"1\x80" "2", "\"1" + replacement + "2\"", false},          // a lone continuation byte
-      {"\xc3", "\"" + replacement + "\"", false},                 // cut short at the end
-      {"\xc3" "1", "\"" + replacement + "1\"", false},            // cut short by ASCII
+      {"1\x80"
+       "2",
+       "\"1" + replacement + "2\"", false},        // a lone continuation byte
+      {"\xc3", "\"" + replacement + "\"", false},  // cut short at the end
+      {"\xc3"
+       "1",
+       "\"" + replacement + "1\"", false},  // cut short by ASCII
       {"\xe2\x82", "\"" + replacement + replacement + "\"", false},
       {"\xc0\xaf", "\"" + replacement + replacement + "\"", false},  // overlong forms
       {"\xe0\x9f\xbf", "\"" + replacement + replacement + replacement + "\"", false},

@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::string_view redo_from_start = "Redo from start";
 
-NumberOutcome refused(std::string_view message) noexcept { return NumberOutcome{false, {}, message}; }
+NumberOutcome refused(std::string_view message) noexcept {
+  return NumberOutcome{false, {}, message};
+}
 
 }  // namespace
 

@@ -149,7 +149,8 @@ std::string options_help(std::span<const Option> table) {
   std::vector<std::string> forms;
   std::size_t width = 0;
   for (const Option& option : table) {
-    std::string form = option.short_name != 0 ? std::string("-") + option.short_name + ", " : "    ";
+    std::string form =
+        option.short_name != 0 ? std::string("-") + option.short_name + ", " : "    ";
     form += "--";
     form += option.long_name;
     if (!option.value.empty()) {

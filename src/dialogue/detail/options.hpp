@@ -58,8 +58,7 @@ class ArgumentReader {
   // not to move them: they are read in place, and may be read again by the next reader).
   // `options_anywhere`: an option may follow a number, as GNU programs have it unless
   // POSIXLY_CORRECT is set; otherwise the first number ends the options.
-  ArgumentReader(std::span<char* const> argv, std::span<const Option> table,
-                 bool options_anywhere);
+  ArgumentReader(std::span<char* const> argv, std::span<const Option> table, bool options_anywhere);
   ArgumentReader(const ArgumentReader&) = delete;
   ArgumentReader& operator=(const ArgumentReader&) = delete;
 

@@ -34,8 +34,7 @@ void BlockWriter::write(std::string_view input, const NumberOutcome& outcome,
   block_written_ = true;
 }
 
-void JsonWriter::write(std::string_view input, const NumberOutcome& outcome,
-                       const Origin& origin) {
+void JsonWriter::write(std::string_view input, const NumberOutcome& outcome, const Origin& origin) {
   line_.clear();
   append_json_object(line_, input, outcome);
   streams_.write_line(line_);

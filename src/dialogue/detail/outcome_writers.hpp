@@ -52,7 +52,6 @@ class JsonWriter final : public OutcomeWriter {
 };
 
 // The message of a number that has no result, for standard error (without "quarvel: ").
-std::string refusal_message(std::string_view input, std::string_view message,
-                            const Origin& origin);
+std::string refusal_message(std::string_view input, std::string_view message, const Origin& origin);
 
 }  // namespace quarvel::dialogue::detail
