@@ -13,7 +13,9 @@ endif()
 # clash protection nor control-flow protection, which later ones have: both are added where the
 # set lacks them and the compiler has them (-fstack-clash-protection, probes that keep a large
 # stack frame from jumping over the guard page; on x86-64 -fcf-protection, the branch targets and
-# return checks of Intel's CET). The program is a position-independent executable either way.
+# shadow-stack marking of Intel's CET, which the linker marks the program with only where the C
+# library's start files carry it too: Debian 12's do not). The program is a position-independent
+# executable either way.
 if(QUARVEL_HARDENING)
   find_program(QUARVEL_DPKG_BUILDFLAGS dpkg-buildflags)
   if(QUARVEL_DPKG_BUILDFLAGS)
