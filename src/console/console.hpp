@@ -12,8 +12,11 @@
 #include <span>
 #include <string_view>
 
+#include "console/console_types.hpp"
+#include "console/error_messages.hpp"
 #include "console/pc_charset.hpp"
 #include "console/screen_model.hpp"
+#include "console/standard_descriptors.hpp"
 #include "console/text_lines.hpp"
 #include "errors/run_time_error.hpp"
 
@@ -22,28 +25,6 @@ namespace quarvel::console {
 namespace detail {
 struct ConsoleRun;
 }  // namespace detail
-
-// The message of a run-time error number; "Unprintable error" for numbers without a text.
-std::string_view error_message(int number) noexcept;
-
-// What the keyboard side delivers: a byte, the end of redirected input, or a break that arrived
-// as a signal (SIGINT while the keys do not come from the terminal).
-struct InputEvent {
-  enum class Kind { byte, end_of_input, break_request };
-  Kind kind = Kind::byte;
-  std::uint8_t byte = 0;
-};
-
-struct Devices {
-  int input_fd = 0;
-  int output_fd = 1;
-};
-
-// Called first thing in main, before anything opens a file or a pipe: each of standard input,
-// output and error that is closed is opened on /dev/null, so that none of the program's own
-// descriptors can take its place. Each is opened for reading only: a closed input reads as an
-// empty one, and writes to a closed output or error still fail (EBADF), as they did.
-void open_closed_standard_descriptors() noexcept;
 
 // One per run. Deciding which device is what happens once, in the constructor: the input is the
 // keyboard when it is a terminal, the output is the screen when it is a terminal; when the output

@@ -1,8 +1,8 @@
+#include "console/error_messages.hpp"
+
 #include <array>
 #include <string_view>
 #include <utility>
-
-#include "console/console.hpp"
 
 namespace quarvel::console {
 

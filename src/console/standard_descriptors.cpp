@@ -1,11 +1,12 @@
+#include "console/standard_descriptors.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include "console/console.hpp"
+#include <initializer_list>
 
 namespace quarvel::console {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.hpp"
+#include "console/console_types.hpp"
 #include "console/detail/deadline.hpp"
 #include "console/detail/signals.hpp"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/console.hpp"
+#include "console/error_messages.hpp"
 #include "errors/run_time_error.hpp"
 
 namespace quarvel::console::detail {
