@@ -1,7 +1,6 @@
 // Lines of the text screen written in one call, as the result block is. Each line is `blanks`
 // blanks joined with a text, under the fit rule on their joined length, then a label under the fit
-// rule on its own, then a line end: what write_text_after_blanks, write_text and a line end would
-// write one after another.
+// rule on its own, then a line end.
 #pragma once
 
 #include <cstddef>
@@ -16,14 +15,19 @@ struct TextLine {
   std::string_view label;
 };
 
-// The lines one by one through a screen's own writes (write_text_after_blanks, write_line): what
-// writing them in one call is held to.
-template <class Screen>
-void write_lines_one_by_one(Screen& screen, std::span<const TextLine> lines) {
+// The lines one by one through a writer's own writes, each of which returns whether it was done
+// in full: write_text_after_blanks(blanks, text), write_text(label), line_end(). True when every
+// one was. Every writer of lines writes them so, or is held to it by a test where it takes a
+// shorter way.
+template <class Writer>
+bool write_lines_one_by_one(Writer& out, std::span<const TextLine> lines) {
+  bool done = true;
   for (const TextLine& line : lines) {
-    screen.write_text_after_blanks(line.blanks, line.text);
-    screen.write_line(line.label);
+    done = out.write_text_after_blanks(line.blanks, line.text) && done;
+    done = out.write_text(line.label) && done;
+    done = out.line_end() && done;
   }
+  return done;
 }
 
 }  // namespace quarvel::console

@@ -51,18 +51,6 @@ TEST(PlainText, WriteTextAfterBlanksIsWriteTextOfTheJoinedText) {
   }
 }
 
-// The text written line by line, as write_lines_one_by_one writes lines through a screen.
-struct OneByOne {
-  MemoryText& out;
-  void write_text_after_blanks(std::size_t blanks, std::string_view text) {
-    out.write_text_after_blanks(blanks, text);
-  }
-  void write_line(std::string_view text) {
-    out.write_text(text);
-    out.line_end();
-  }
-};
-
 // Lines in one call against the same lines one by one: the bytes and the column, from every kind
 // of column, for lines that fit in a row, that just fit, that just do not, and parts longer than a
 // row; those written in place and those that are not.
@@ -112,8 +100,7 @@ TEST(PlainText, WriteLinesIsTheLinesOneByOne) {
       at_once.write_plain(std::string(before, '.'));
       one_by_one.write_plain(std::string(before, '.'));
       EXPECT_TRUE(at_once.write_lines(all_blocks[b]));
-      OneByOne lines{one_by_one};
-      write_lines_one_by_one(lines, std::span<const TextLine>(all_blocks[b]));
+      EXPECT_TRUE(write_lines_one_by_one(one_by_one, std::span<const TextLine>(all_blocks[b])));
       EXPECT_EQ(at_once.sink().bytes(), one_by_one.sink().bytes())
           << before << " before, block " << b;
       EXPECT_EQ(at_once.column(), one_by_one.column()) << before << " before, block " << b;

@@ -54,13 +54,7 @@ class PlainText {
   // held for all of them.
   bool write_lines(std::span<const TextLine> lines) {
     if (const std::optional<bool> done = try_write_lines_in_place(lines)) return *done;
-    bool done = true;
-    for (const TextLine& line : lines) {
-      done = write_text_after_blanks(line.blanks, line.text) && done;
-      done = write_text(line.label) && done;
-      done = line_end() && done;
-    }
-    return done;
+    return write_lines_one_by_one(*this, lines);
   }
 
   // Bytes as they are, with no fit rule (the stop messages).
