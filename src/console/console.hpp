@@ -23,7 +23,7 @@
 namespace quarvel::console {
 
 namespace detail {
-struct ConsoleRun;
+class ConsoleRun;
 }  // namespace detail
 
 // One per run. Deciding which device is what happens once, in the constructor: the input is the
