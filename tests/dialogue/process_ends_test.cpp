@@ -47,6 +47,21 @@ int input_file(const quarvel::testing::TemporaryFolder& folder, const std::strin
   return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
+// A FIFO in the folder, opened for reading (without waiting for a writer) and for writing; -1 for
+// an end that could not be opened.
+struct FifoEnds {
+  int reader;
+  int writer;
+};
+FifoEnds fifo_in(const quarvel::testing::TemporaryFolder& folder) {
+  const std::string path = folder / "fifo";
+  if (::mkfifo(path.c_str(), 0600) != 0) return {-1, -1};
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // Without a reader the open for writing would wait for one.
+  if (reader < 0) return {-1, -1};
+  return {reader, ::open(path.c_str(), O_WRONLY | O_CLOEXEC)};
+}
+
 // Numbers enough to fill any pipe with their result blocks, and no zero.
 std::string many_numbers() {
   std::string s;
@@ -127,6 +142,19 @@ class ProgramRun {
     if (end_.timed_out) return "killed at the time limit";
     if (end_.signal != 0) return std::string("killed by ") + ::strsignal(end_.signal);
     return "exit status " + std::to_string(end_.exit_status);
+  }
+
+  // Not ended yet; nothing is reaped, so ended() still sees the end.
+  bool running() const {
+    siginfo_t info{};
+    return started() && !waited_ &&
+           ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+  }
+
+  // The signal was sent and its handler has not run yet.
+  bool pending(int signal) const {
+    return signal_mask_has("SigPnd:", signal) || signal_mask_has("ShdPnd:", signal);
   }
 
   // The program's own disposition of the signal, as the kernel shows it: ignored, or caught by
@@ -286,11 +314,8 @@ void expect_end(const ProgramRun& run, const SignalEnd& e) {
 TEST(StalledReader, EachSignalEndsTheRunWhileAFifoIsNotRead) {
   for (const SignalEnd& e : signal_ends) {
     const quarvel::testing::TemporaryFolder scratch;
-    const std::string fifo = scratch / "fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // The reader opens it and never reads.
-    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    const int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    const auto [reader, writer] = fifo_in(scratch);
     ASSERT_GE(reader, 0);
     ASSERT_GE(writer, 0);
     const int input = input_file(scratch, "in", many_numbers());
@@ -330,6 +355,48 @@ TEST(StalledReader, EachSignalEndsTheRunWhileTheTerminalTakesNoOutput) {
     EXPECT_TRUE(pty.modes_as_at_start()) << name_of(e);
     pty.type("\x11");
   }
+}
+
+// A stop's messages go out as they are, whatever comes meanwhile: a break that arrives while the
+// last of them waits for a reader does not start a second stop (a "*Break*", its grace cutting off
+// the rest), and the stop waits for its reader as long as it takes.
+TEST(StalledReader, ABreakDuringAStopsStalledWriteIsNoSecondStop) {
+  const quarvel::testing::TemporaryFolder scratch;
+  const auto [reader, writer] = fifo_in(scratch);
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(writer, 0);
+  // One page: the banner written at the first wait for input fills it for poll, so the next
+  // write waits. That is the error stop's, for a number the conversion cannot hold.
+  ASSERT_GE(::fcntl(writer, F_SETPIPE_SZ, 4096), 0);
+  const int input = input_file(scratch, "in", "3000000000\n");
+  ProgramRun run({input, writer, closed});
+  ::close(input);
+  ::close(writer);
+  ASSERT_TRUE(quarvel::testing::wait_until([&] { return run.waits_on_its_output(); }, limit_ms))
+      << run.how();
+  ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
+  ASSERT_TRUE(quarvel::testing::wait_until(
+      [&] { return !run.pending(SIGINT) && run.waits_on_its_output(); }, limit_ms));
+  // Three times the grace an end by a signal gives a stalled reader: the stop still waits.
+  ::usleep(300'000);
+  EXPECT_TRUE(run.running()) << run.how();
+  std::string written;
+  const auto take = [&] {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
+      written.append(buffer, static_cast<std::size_t>(n));
+    }
+  };
+  ASSERT_TRUE(run.ended(take));
+  take();
+  ::close(reader);
+  EXPECT_TRUE(run.exited_with(0)) << run.how();
+  ASSERT_EQ(written.substr(0, banner_and_prompt.size()), banner_and_prompt);
+  EXPECT_TRUE(
+      std::regex_match(written.substr(banner_and_prompt.size()),
+                       std::regex("3000000000\r\n\r\nOverflow in module QUARVEL  at address "
+                                  "[0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+      << ::testing::PrintToString(written);
 }
 
 // nohup, a background job of a shell without job control: a signal ignored when the program
