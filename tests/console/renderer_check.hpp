@@ -190,6 +190,18 @@ inline std::size_t characters_of(const std::vector<std::string>& rows) {
   return characters;
 }
 
+// The dialogue's commonest pass: the prompt and the typed 10.25 in the prompt colours, shown,
+// then its result block in the result colours. Returns the bytes that showing the block cost.
+inline std::size_t show_prompt_and_result_block(ScreenModel& m, Viewer& v) {
+  m.set_colours(15, 0);
+  m.write_text("Enter decimal number: ");
+  m.write_line("10.25");
+  v.show(m, CursorLook::hidden);
+  m.set_colours(14, 0, 3);
+  for (const std::string& line : result_block_rows) m.write_line(line);
+  return v.show(m, CursorLook::hidden);
+}
+
 inline unsigned below(std::mt19937& rng, std::size_t n) { return static_cast<unsigned>(rng() % n); }
 
 // A size a window can be dragged to, from a single cell to wider and taller than the screen,

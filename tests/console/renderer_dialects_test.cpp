@@ -302,13 +302,7 @@ TEST(RendererBytes, AResultBlockCostsLittleMoreThanItsCharactersInEveryKind) {
     Viewer v(kind, {25, 80});
     std::size_t worst = 0;
     for (int pass = 0; pass < 6; ++pass) {
-      m.set_colours(15, 0);
-      m.write_text("Enter decimal number: ");
-      m.write_line("10.25");
-      v.show(m, CursorLook::hidden);
-      m.set_colours(14, 0, 3);
-      for (const std::string& line : block) m.write_line(line);
-      worst = std::max(worst, v.show(m, CursorLook::hidden));
+      worst = std::max(worst, testing::show_prompt_and_result_block(m, v));
       expect_shows(v, m, CursorLook::hidden,
                    std::string(kind.name) + " pass " + std::to_string(pass));
       if (HasFatalFailure()) return;

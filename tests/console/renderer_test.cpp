@@ -171,13 +171,7 @@ TEST(RendererBytes, AResultBlockCostsLittleMoreThanItsCharacters) {
   std::size_t worst = 0;
   // The first blocks fill the screen, the later ones scroll it.
   for (int pass = 0; pass < 8; ++pass) {
-    m.set_colours(15, 0);
-    m.write_text("Enter decimal number: ");
-    m.write_line("10.25");
-    v.show(m, CursorLook::hidden);
-    m.set_colours(14, 0, 3);
-    for (const auto& line : block) m.write_line(line);
-    const std::size_t bytes = v.show(m, CursorLook::hidden);
+    const std::size_t bytes = testing::show_prompt_and_result_block(m, v);
     expect_shows(v, m, CursorLook::hidden, "pass " + std::to_string(pass));
     ASSERT_LE(bytes, characters + 40) << "pass " << pass;
     worst = std::max(worst, bytes);
