@@ -1,5 +1,5 @@
 // A test-only program that drives the console the way the program does, for the end-to-end
-// tests in a real terminal. It draws a fixed screen, then acts on keys:
+// tests in a real terminal. It draws the first screen (first_screen.hpp), then acts on keys:
 //   e  error stop (Overflow at 1234:ABCD)     b  break stop          n  normal end
 //   i  insert-mode cursor                     o  overwrite cursor    t  function-key line
 //   s  thirty numbered lines (scrolling)      g  the bell            r  a run-time error 5 from
@@ -14,32 +14,13 @@
 
 #include "console/console.hpp"
 #include "errors/run_time_error.hpp"
+#include "first_screen.hpp"
 
 using quarvel::RunTimeError;
 using quarvel::console::Console;
 using quarvel::console::InputEvent;
 
 namespace {
-
-void draw(Console& c) {
-  c.clear();
-  c.write_line("Banner in light grey");
-  c.set_colours(14, 1);
-  c.write_line("yellow on blue");
-  c.set_colours(28, 4);
-  c.write_text("blinking light red on red");
-  c.set_colours(7, 0);
-  c.write_line("");
-  c.set_colours(11, 6);
-  for (const int ch : {1, 16, 26, 0x82, 0xDB, 0xE3, 127}) {
-    c.write_character(static_cast<std::uint8_t>(ch));
-  }
-  c.set_colours(15, 0);
-  c.write_line("");
-  c.write_text(std::string(80, '='));
-  c.write_line("");
-  c.write_text("Enter decimal number: ");
-}
 
 void scroll_lines(Console& c) {
   c.set_colours(14, 0, 3);
@@ -52,7 +33,7 @@ void scroll_lines(Console& c) {
 
 int main(int argc, char** argv) {
   Console c({0, 1});
-  draw(c);
+  quarvel::console::testing::draw_first_screen(c);
   bool insert = false;
   bool pid_written = false;
   std::string entry;

@@ -13,6 +13,7 @@
 
 #include "console/console.hpp"
 #include "errors/run_time_error.hpp"
+#include "first_screen.hpp"
 #include "support/child_wait.hpp"
 #include "support/locales.hpp"
 #include "support/pane_screen.hpp"
@@ -86,14 +87,9 @@ ConsoleRun run_console(const PtyPair& pty, const std::function<void(Console&)>& 
   return ::testing::AssertionSuccess();
 }
 
-// The program's first screen and an entry typed and edited on it.
+// The first screen and an entry typed and edited on it.
 void session(Console& c) {
-  c.clear();
-  c.write_line("This program converts decimal numbers");
-  c.set_colours(14, 1);
-  c.write_line("in yellow on blue \x82\xDB\xC4");
-  c.set_colours(15, 0);
-  c.write_text("Enter decimal number: ");
+  testing::draw_first_screen(c);
   for (const char ch : std::string("12345")) {
     c.show_entry_cursor(false);
     c.flush();
@@ -120,8 +116,9 @@ TEST(TerminalKinds, ADumbTerminalGetsTextAndLineEndsOnly) {
   EXPECT_TRUE(ended_normally(end));
   EXPECT_TRUE(same_modes(pty.modes(), start));
   EXPECT_EQ(sent.find('\x1b'), std::string::npos) << ::testing::PrintToString(sent);
-  EXPECT_NE(sent.find("This program converts decimal numbers\r\r\nin yellow on blue "
-                      "\u00e9\u2588\u2500\r\r\nEnter decimal number: 12345"),
+  EXPECT_NE(sent.find("Banner in light grey\r\r\nyellow on blue\r\r\nblinking light red on red"
+                      "\r\r\n\u263A\u25BA\u2192\u00e9\u2588\u03C0\u2302\u2500\r\r\n" +
+                      std::string(80, '=') + "\r\r\nEnter decimal number: 12345"),
             std::string::npos)
       << ::testing::PrintToString(sent);
   // Every line of the forty, though the screen scrolled them away before the flush.
@@ -185,9 +182,8 @@ TEST(TerminalKinds, TheCLocaleGetsAsciiOnly) {
   const auto [sent, end] = run_console(pty, session);
   EXPECT_TRUE(ended_normally(end));
   for (const char c : sent) ASSERT_LT(static_cast<unsigned char>(c), 0x80);
-  EXPECT_NE(sent.find("in yellow on blue ?"
-                      "?-"),
-            std::string::npos)
+  // The glyph row: a stand-in for each, a line for the box-drawing one.
+  EXPECT_NE(sent.find(std::string(7, '?') + "-"), std::string::npos)
       << ::testing::PrintToString(sent);
 }
 
@@ -209,7 +205,7 @@ TEST(TerminalKinds, ALatin1LocaleGetsItsOwnBytesAndTypesThem) {
     session(c);
   });
   EXPECT_TRUE(ended_normally(end));
-  EXPECT_NE(sent.find("in yellow on blue \xe9?-"), std::string::npos)
+  EXPECT_NE(sent.find("???\xe9" + std::string(3, '?') + "-"), std::string::npos)
       << ::testing::PrintToString(sent);
 }
 

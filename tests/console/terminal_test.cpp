@@ -77,8 +77,8 @@ TEST_F(Pane, ShowsTextColoursGlyphsAndCursorAt80x25) {
   expect_colours(s, 2, 1, 14, colour::bright_yellow, colour::blue);
   EXPECT_EQ(s.text(3), "blinking light red on red");
   expect_colours(s, 3, 1, 25, colour::bright_red, colour::red, true);
-  EXPECT_EQ(s.text(4), "\u263A\u25BA\u2192\u00E9\u2588\u03C0\u2302");
-  expect_colours(s, 4, 1, 7, colour::bright_cyan, colour::yellow);
+  EXPECT_EQ(s.text(4), "\u263A\u25BA\u2192\u00E9\u2588\u03C0\u2302\u2500");
+  expect_colours(s, 4, 1, 8, colour::bright_cyan, colour::yellow);
   EXPECT_EQ(s.text(5), std::string(80, '='));
   expect_colours(s, 5, 1, 80, colour::bright_white, colour::black);
   EXPECT_EQ(s.text(6), prompt_row);
@@ -274,7 +274,7 @@ TEST_F(Pane, RedirectedOutputGetsThePlainStreamAndTheScreenTheEcho) {
             "Banner in light grey\r\nyellow on blue\r\nblinking light red on red\r\n\r\n" +
                 std::string(80, '=') + "\r\n" + prompt + "12\r\n" + prompt);
   const PaneScreen s = screen();
-  EXPECT_EQ(s.text(1), "\u263A\u25BA\u2192\u00E9\u2588\u03C0\u230212");
+  EXPECT_EQ(s.text(1), "\u263A\u25BA\u2192\u00E9\u2588\u03C0\u2302\u250012");
   EXPECT_EQ(pane().cursor().row, 2);
 }
 
