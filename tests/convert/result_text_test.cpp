@@ -18,7 +18,7 @@ namespace {
 
 // Pieces of 0 to 5 characters and now and then a long one, joined until the text passes well
 // beyond the inline array; the same joins made with join() give the expected text at each step.
-TEST(TextBuilder, JoinsAsJoinDoesOnBothSidesOfTheInlineArray) {
+TEST(ResultText, JoinsAsJoinDoesOnBothSidesOfTheInlineArray) {
   std::mt19937 random(5);
   ResultText built("0");
   std::string expected = "0";
@@ -38,7 +38,7 @@ TEST(TextBuilder, JoinsAsJoinDoesOnBothSidesOfTheInlineArray) {
 
 // A result text is handed on by copy or move, inline or moved into its string, and a copy joins
 // on without changing the text it was copied from.
-TEST(TextBuilder, CopiesAndMovesKeepTheText) {
+TEST(ResultText, CopiesAndMovesKeepTheText) {
   for (const std::size_t size :
        {std::size_t{0}, std::size_t{11}, ResultText::inline_capacity,
         ResultText::inline_capacity + 1, 3 * ResultText::inline_capacity}) {
@@ -60,7 +60,7 @@ TEST(TextBuilder, CopiesAndMovesKeepTheText) {
   }
 }
 
-TEST(TextBuilder, KeepRightAsRightPart) {
+TEST(ResultText, KeepRightAsRightPart) {
   for (const std::size_t size :
        {std::size_t{5}, ResultText::inline_capacity, ResultText::inline_capacity + 7}) {
     std::string text;
@@ -77,7 +77,7 @@ TEST(TextBuilder, KeepRightAsRightPart) {
   }
 }
 
-TEST(TextBuilder, ReachesTheLongestTextAndNoFurther) {
+TEST(ResultText, ReachesTheLongestTextAndNoFurther) {
   ResultText built(std::string(max_text_length - 1, 'x'));
   built.join("y");
   EXPECT_EQ(built.view().size(), static_cast<std::size_t>(max_text_length));
