@@ -3,7 +3,8 @@
 # character (on average and at the most), per character inserted with ten characters after the
 # cursor, and for a result block, with the goals for the first three; for each kind of terminal
 # the program tells apart: tmux as itself (TERM=tmux-256color), as xterm (TERM=xterm-256color),
-# as the Linux console (TERM=linux), as a dumb terminal (TERM=dumb), and in the C locale.
+# as the Linux console (TERM=linux), as a dumb terminal (TERM=dumb), and in the C locale; and the
+# first four again without colours (NO_COLOR).
 # Measured in a private tmux server at 80x25 from the raw output of the pane.
 #
 # Usage: bench/dialogue/interactive.sh [--smoke]   Environment: QUARVEL (the program).
@@ -88,7 +89,7 @@ measure_kind() {
 
 # The goals, on the terminals that address their cursor (dumb shows the screen line by line).
 goals() {
-  awk '$1 != "dumb" {
+  awk '$1 !~ /^dumb/ {
     name = $1 (NF == 7 ? " " $2 : ""); o = NF - 6
     start = $(2 + o); most = $(4 + o); insert = $(5 + o)
     printf "  %-16s first screen %s (goal at most 800, at best 500: %s), insert %s (at most 8, at best 4: %s), typing at the end at most %s byte (1: %s)\n",
@@ -106,4 +107,9 @@ measure_kind "xterm-256color" "TERM=xterm-256color"
 measure_kind "linux" "TERM=linux"
 measure_kind "dumb" "TERM=dumb"
 measure_kind "C locale" "TERM=tmux-256color LC_ALL=C"
+# Without colours (NO_COLOR): the emphasis of the prompt and the typed line by bold instead.
+measure_kind "tmux,NO_COLOR" "TERM=tmux-256color NO_COLOR=1"
+measure_kind "xterm,NO_COLOR" "TERM=xterm-256color NO_COLOR=1"
+measure_kind "linux,NO_COLOR" "TERM=linux NO_COLOR=1"
+measure_kind "dumb,NO_COLOR" "TERM=dumb NO_COLOR=1"
 goals

@@ -37,15 +37,15 @@ void PrintTo(const Dialect& d, std::ostream* os) {
       {"csr", &d.scroll_region},   {"indn", &d.scroll_up},     {"ind", &d.index},
       {"civis", &d.hide_cursor},   {"cnorm", &d.show_cursor},  {"Ss", &d.shape},
       {"Se", &d.shape_reset},      {"bold", &d.bold},          {"blink", &d.blink},
-      {"sgr0", &d.reset},          {"bel", &d.bell},
+      {"rev", &d.reverse},         {"sgr0", &d.reset},         {"bel", &d.bell},
   };
   for (const auto& [name, capability] : capabilities) {
     *os << "\n  " << name << ": ";
     PrintTo(*capability, os);
   }
   *os << "\n  shapes " << static_cast<int>(d.shapes) << ", colours " << static_cast<int>(d.colours)
-      << ", am " << d.auto_margins << ", xenl " << d.pending_wrap << ", bce "
-      << d.back_colour_erase;
+      << ", emphasis " << static_cast<int>(d.emphasis) << ", am " << d.auto_margins << ", xenl "
+      << d.pending_wrap << ", bce " << d.back_colour_erase;
   for (const std::string& s : d.foregrounds) *os << " " << ::testing::PrintToString(s);
 }
 
@@ -396,6 +396,57 @@ TEST(Dialect, WithoutADescriptionTheBuiltInSet) {
   EXPECT_EQ(terminal_dialect(), built_in_dialect());
   ASSERT_EQ(::setenv("TERM", "linux", 1), 0);
   EXPECT_EQ(terminal_dialect(), dialect_named("linux"));
+}
+
+// NO_COLOR: the terminal's own colours, and the emphasis by bold, else by reverse video, where
+// the terminal has it and can end it.
+TEST(Dialect, WithoutColoursTheEmphasisIsWhatTheTerminalHas) {
+  struct Case {
+    const char* type;
+    Emphasis emphasis;
+  };
+  const std::vector<Case> cases = {
+      {"xterm-256color", Emphasis::bold}, {"tmux-256color", Emphasis::bold},
+      {"linux", Emphasis::bold},          {"vt100", Emphasis::bold},
+      {"dumb", Emphasis::none},           {"vt52", Emphasis::none},
+  };
+  for (const Case& c : cases) {
+    const Dialect with = dialect_named(c.type);
+    const Dialect without = without_colours(with);
+    EXPECT_EQ(without.colours, Colours::none) << c.type;
+    EXPECT_EQ(without.emphasis, c.emphasis) << c.type;
+    // Nothing else changes: the rest of the dialect is the terminal's.
+    Dialect rest = without;
+    rest.colours = with.colours;
+    rest.emphasis = with.emphasis;
+    EXPECT_EQ(rest, with) << c.type;
+  }
+  Description d = vt_like();
+  d.strings["sgr0"] = "\x1b[m";
+  d.strings["rev"] = "\x1b[7m";
+  EXPECT_EQ(without_colours(dialect_of(d)).emphasis, Emphasis::reverse);
+  d.strings["bold"] = "\x1b[1m";
+  EXPECT_EQ(without_colours(dialect_of(d)).emphasis, Emphasis::bold);
+  // An emphasis that could not be ended is better not begun.
+  d.strings.erase("sgr0");
+  EXPECT_EQ(without_colours(dialect_of(d)).emphasis, Emphasis::none);
+}
+
+TEST(Dialect, NoColourWhenNoColorIsSetAndNotEmpty) {
+  ASSERT_EQ(::setenv("TERM", "xterm-256color", 1), 0);
+  const Dialect coloured = dialect_named("xterm-256color");
+  const std::vector<std::pair<const char*, bool>> cases = {
+      {nullptr, true}, {"", true}, {"1", false}, {"0", false}, {"no", false}};
+  for (const auto& [value, colours] : cases) {
+    if (value == nullptr) {
+      ASSERT_EQ(::unsetenv("NO_COLOR"), 0);
+    } else {
+      ASSERT_EQ(::setenv("NO_COLOR", value, 1), 0);
+    }
+    EXPECT_EQ(terminal_dialect(), colours ? coloured : without_colours(coloured))
+        << (value != nullptr ? value : "unset");
+  }
+  ASSERT_EQ(::unsetenv("NO_COLOR"), 0);
 }
 
 }  // namespace

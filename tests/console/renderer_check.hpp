@@ -62,7 +62,17 @@ struct Kind {
   const char* codeset;
   // A terminal whose cursor goes on to the next row as soon as the last column is written.
   bool wraps_at_once = false;
+  // Shown without colours (NO_COLOR), and with the terminal's bold taken away first (the
+  // emphasis then by reverse video).
+  bool no_colour = false;
+  bool no_bold = false;
 };
+
+inline Dialect dialect_of_kind(const Kind& kind) {
+  Dialect d = dialect_of_type(kind.type, kind.wraps_at_once);
+  if (kind.no_bold) d.bold = detail::Capability{detail::Capability::Form::missing, {}};
+  return kind.no_colour ? detail::without_colours(d) : d;
+}
 
 inline Profile wrapping_at_once(Profile p) {
   p.pending_wrap = false;
@@ -74,6 +84,7 @@ inline Kind built_in_kind() { return {"builtin", nullptr, Profile::xterm(), "UTF
 
 struct Viewer {
   Codeset codeset;
+  detail::Emphasis emphasis;
   Renderer renderer;
   TerminalEmulator terminal;
   std::string last;
@@ -81,7 +92,8 @@ struct Viewer {
   explicit Viewer(TerminalSize size) : Viewer(built_in_kind(), size) {}
   Viewer(const Kind& kind, TerminalSize size)
       : codeset(Codeset::named(kind.codeset)),
-        renderer(dialect_of_type(kind.type, kind.wraps_at_once), codeset),
+        emphasis(dialect_of_kind(kind).emphasis),
+        renderer(dialect_of_kind(kind), codeset),
         terminal(size.rows, size.columns, U'G', kind.profile) {
     renderer.invalidate(size);
   }
@@ -154,6 +166,15 @@ inline void expect_shows(const Viewer& v, const ScreenModel& m, CursorLook look,
         ASSERT_EQ(shown.background, 49) << at;
         if (want.character != ' ') {
           ASSERT_EQ(shown.shown_foreground(), 39) << at;
+        }
+        // Without colours bright white, the prompt's and the typed line's, has the emphasis; a
+        // blank never shows in reverse video.
+        const bool stressed = (want.attribute & 15) == 15;
+        if (v.emphasis == detail::Emphasis::bold && want.character != ' ') {
+          ASSERT_EQ(shown.bold, stressed) << at;
+        }
+        if (v.emphasis == detail::Emphasis::reverse) {
+          ASSERT_EQ(shown.reverse, stressed && want.character != ' ') << at;
         }
         continue;
       }

@@ -51,7 +51,24 @@ const Kind kinds[] = {
     {"linux_ascii", "linux", Profile::linux_console().with_ascii_only(), "ANSI_X3.4-1968"},
     {"vt100", "vt100", Profile::vt100().with_ascii_only(), "ANSI_X3.4-1968"},
     {"no_xenl", "xterm-256color", wrapping_at_once(Profile::xterm()), "UTF-8", true},
+    // Without colours (NO_COLOR): nothing but the emphasis of bright white, by bold, or by
+    // reverse video where the terminal has no bold.
+    {"tmux_no_colour", "tmux-256color", Profile::xterm().without_colours(), "UTF-8", false, true},
+    {"screen_no_colour", "screen", Profile::screen().without_colours(), "UTF-8", false, true},
+    {"linux_no_colour", "linux", Profile::linux_console().without_colours(), "UTF-8", false, true},
+    {"vt100_no_colour", "vt100", Profile::vt100().without_colours().with_ascii_only(),
+     "ANSI_X3.4-1968", false, true},
 };
+
+// Without colours on a terminal without bold: reverse video, never on a blank, costs a change of
+// attributes wherever a blank meets a character of the emphasis, so it is left out of the costs.
+const Kind reverse_video_kind = {"reverse_no_colour",
+                                 "xterm-256color",
+                                 Profile::xterm().without_colours(true),
+                                 "UTF-8",
+                                 false,
+                                 true,
+                                 true};
 
 struct KindAndSize {
   const Kind* kind;
@@ -64,10 +81,13 @@ void PrintTo(const KindAndSize& k, std::ostream* os) {
 
 std::vector<KindAndSize> kinds_and_sizes() {
   std::vector<KindAndSize> out;
-  for (const Kind& kind : kinds) {
+  std::vector<const Kind*> all;
+  for (const Kind& kind : kinds) all.push_back(&kind);
+  all.push_back(&reverse_video_kind);
+  for (const Kind* kind : all) {
     for (const TerminalSize size : {TerminalSize{25, 80}, TerminalSize{24, 80},
                                     TerminalSize{30, 100}, TerminalSize{10, 40}}) {
-      out.push_back({&kind, size});
+      out.push_back({kind, size});
     }
   }
   return out;
@@ -446,10 +466,19 @@ TEST(RendererBytes, TheFirstScreenCostsItsCharactersWhereTheEraseGivesTheBlanks)
     std::size_t most;
   };
   const std::vector<Case> cases = {
-      {"builtin", {25, 80}, 260}, {"tmux", {25, 80}, 260},    {"xterm", {25, 80}, 260},
-      {"linux", {25, 80}, 260},   {"linux16", {25, 80}, 280}, {"vt100", {25, 80}, 260},
-      {"tmux", {24, 80}, 260},    {"tmux", {26, 80}, 280},    {"tmux", {60, 200}, 560},
+      {"builtin", {25, 80}, 260},
+      {"tmux", {25, 80}, 260},
+      {"xterm", {25, 80}, 260},
+      {"linux", {25, 80}, 260},
+      {"linux16", {25, 80}, 280},
+      {"vt100", {25, 80}, 260},
+      {"tmux", {24, 80}, 260},
+      {"tmux", {26, 80}, 280},
+      {"tmux", {60, 200}, 560},
       {"screen", {25, 80}, 2200},
+      // Without colours: the same, the prompt's emphasis by bold.
+      {"tmux_no_colour", {25, 80}, 260},
+      {"linux_no_colour", {25, 80}, 260},
   };
   for (const Case& c : cases) {
     ScreenModel m;

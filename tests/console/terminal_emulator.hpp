@@ -25,6 +25,7 @@ struct TermCell {
   int background = 49;
   bool blink = false;
   bool bold = false;
+  bool reverse = false;
   bool operator==(const TermCell&) const = default;
   // The foreground as it shows: bold makes 30-37 bright on the terminals that take it.
   int shown_foreground() const {
@@ -41,6 +42,7 @@ struct Profile {
   bool colours = true;            // SGR 30-37 and 40-47
   bool bright_colours = true;     // SGR 90-97
   bool bold = false;              // SGR 1 and 22
+  bool reverse = false;           // SGR 7 and 27
   bool hide_cursor = true;        // DECTCEM
   bool backspace = true;          // BS
   bool pending_wrap = true;       // after the last column the cursor waits for the next character
@@ -92,6 +94,15 @@ struct Profile {
     p.insert_blank = false;
     p.backspace = false;
     p.pending_wrap = false;
+    return p;
+  }
+  // A terminal that is sent no colour (NO_COLOR): any SGR but 0 and its emphasis is a fault.
+  Profile without_colours(bool by_reverse = false) const {
+    Profile p = *this;
+    p.colours = false;
+    p.bright_colours = false;
+    p.bold = !by_reverse;
+    p.reverse = by_reverse;
     return p;
   }
   Profile with_ascii_only() const {
@@ -416,14 +427,18 @@ class TerminalEmulator {
     const bool colour = (code >= 30 && code <= 37) || (code >= 40 && code <= 47);
     const bool bright = code >= 90 && code <= 97;
     const bool bold = code == 1 || code == 22;
+    const bool reverse = code == 7 || code == 27;
     if ((colour || code == 5 || code == 25) && !profile_.colours) {
       fault(all);
-    } else if ((bright && !profile_.bright_colours) || (bold && !profile_.bold)) {
+    } else if ((bright && !profile_.bright_colours) || (bold && !profile_.bold) ||
+               (reverse && !profile_.reverse)) {
       fault(all);
     } else if (code == 0) {
       pen_ = TermCell{};
     } else if (code == 1 || code == 22) {
       pen_.bold = code == 1;
+    } else if (reverse) {
+      pen_.reverse = code == 7;
     } else if (code == 5) {
       pen_.blink = true;
     } else if (code == 25) {

@@ -528,6 +528,119 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OtherTerminals, ::testing::ValuesIn(terminal_kin
                            return std::string(kind.param.name);
                          });
 
+// ---- Without colours (NO_COLOR) ----
+
+struct ScreenAndCursor {
+  PaneScreen screen{{}};
+  quarvel::testing::Cursor cursor;
+  std::string raw;
+};
+
+// A number converted, one refused, and a line typed with the cursor moved back into it.
+ScreenAndCursor session_on(const std::vector<std::string>& environment) {
+  TmuxPane pane({program}, {.environment = environment});
+  ScreenAndCursor out;
+  if (!pane.wait_until([&] { return at_fresh_prompt(pane); })) return out;
+  pane.type("10.25");
+  pane.keys({"Enter"});
+  if (!pane.wait_until([&] { return at_fresh_prompt(pane); })) return out;
+  pane.type("12abc");
+  pane.keys({"Enter"});
+  if (!pane.wait_until([&] {
+        return at_fresh_prompt(pane) && pane.screen().find_row("Redo from start") != 0;
+      })) {
+    return out;
+  }
+  pane.type("987");
+  pane.keys({"Left", "Left"});
+  if (!pane.wait_until([&] { return pane.cursor().column == 24 && entry_shows(pane, "987"); })) {
+    return out;
+  }
+  out.screen = pane.screen();
+  out.cursor = pane.cursor();
+  out.raw = pane.raw_output();
+  // Esc alone erases the line; with the next key in the same read it would be Alt with it.
+  pane.keys({"Escape"});
+  if (pane.wait_until([&] { return entry_shows(pane, ""); })) pane.keys({"0", "Enter"});
+  EXPECT_EQ(pane.wait_for_exit(), 0);
+  return out;
+}
+
+class WithoutColours : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+// No colour is sent; the screen's text and cursor are those of the coloured screen, and what
+// is bright white there (the prompt, the typed line, the messages) is bold here.
+TEST_P(WithoutColours, TheScreenOfTheColoursWithoutThem) {
+  const std::string term = std::string("TERM=") + GetParam();
+  const ScreenAndCursor coloured = session_on({term});
+  const ScreenAndCursor plain = session_on({term, "NO_COLOR=1"});
+  ASSERT_GT(coloured.screen.rows(), 0) << "the coloured session did not reach its end";
+  ASSERT_GT(plain.screen.rows(), 0) << "the session without colours did not reach its end";
+  ASSERT_EQ(plain.screen.rows(), coloured.screen.rows());
+  for (int row = 1; row <= plain.screen.rows(); ++row) {
+    ASSERT_EQ(plain.screen.text(row), coloured.screen.text(row)) << "row " << row;
+  }
+  EXPECT_EQ(plain.cursor.row, coloured.cursor.row);
+  EXPECT_EQ(plain.cursor.column, coloured.cursor.column);
+  EXPECT_EQ(plain.cursor.visible, coloured.cursor.visible);
+
+  for (const auto& sgr : quarvel::testing::sgr_sequences(plain.raw)) {
+    for (const int p : sgr.parameters) EXPECT_TRUE(p == 0 || p == 1) << "SGR " << p;
+  }
+  if (std::string(GetParam()) == "dumb") {
+    EXPECT_EQ(plain.raw.find('\x1b'), std::string::npos);
+  }
+  int stressed = 0;
+  for (int row = 1; row <= plain.screen.rows(); ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const auto& was = coloured.screen.cell(row, column);
+      const auto& now = plain.screen.cell(row, column);
+      const std::string at = std::to_string(row) + "," + std::to_string(column);
+      EXPECT_EQ(now.foreground, colour::terminal_default) << at;
+      EXPECT_EQ(now.background, colour::terminal_default) << at;
+      if (now.character == " ") continue;
+      const bool white =
+          was.foreground == bright_white || (was.foreground == colour::white && was.bold);
+      EXPECT_EQ(now.bold, white) << at << " " << now.character;
+      stressed += now.bold ? 1 : 0;
+    }
+  }
+  // The dumb terminal shows no attribute at all; the others the prompts, lines and message.
+  if (std::string(GetParam()) != "dumb") {
+    EXPECT_GT(stressed, 60);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WithoutColours,
+                         ::testing::Values("tmux-256color", "xterm-256color", "linux", "dumb"),
+                         [](const ::testing::TestParamInfo<const char*>& kind) {
+                           std::string name = kind.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+// An empty NO_COLOR asks for nothing: the colours are there.
+TEST_F(Pane25, AnEmptyNoColorKeepsTheColours) {
+  TmuxPane pane({program}, {.environment = {"NO_COLOR="}});
+  ASSERT_TRUE(pane.wait_until([&] { return at_fresh_prompt(pane); }));
+  pane.type("10.25");
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.wait_until([&] { return at_fresh_prompt(pane); }));
+  const PaneScreen s = pane.screen();
+  const int row = s.find_row(whole_number_rows(0)[3]);
+  ASSERT_NE(row, 0);
+  EXPECT_EQ(s.cell(row, 2).foreground, yellow);
+  EXPECT_EQ(s.cell(pane.cursor().row, 1).foreground, bright_white);
+  pane.type("0");
+  pane.keys({"Enter"});
+  EXPECT_EQ(pane.wait_for_exit(), 0);
+}
+
 TEST_F(Pane25, TheCLocaleShowsAsciiAndRefusesTypedUtf8) {
   TmuxPane pane({program}, {.environment = {"LC_ALL=C"}});
   ASSERT_TRUE(pane.wait_until([&] { return at_fresh_prompt(pane); }));

@@ -1,8 +1,10 @@
 #include "console/detail/dialect.hpp"
 
 #include <cstddef>
+#include <cstdlib>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace quarvel::console::detail {
 
@@ -184,6 +186,7 @@ Dialect dialect_of(const Description& d) {
   }
   out.bold = choose(d, "bold", {{0, 0, "\x1b[1m"}});
   out.blink = choose(d, "blink", {{0, 0, "\x1b[5m"}});
+  out.reverse = choose(d, "rev", {{0, 0, "\x1b[7m"}});
   out.reset = choose_holding(d, "sgr0", {"\x1b[m", "\x1b[0m"});
   out.bell = choose(d, "bel", {{0, 0, "\a"}});
   out.auto_margins = d.auto_margins;
@@ -192,9 +195,25 @@ Dialect dialect_of(const Description& d) {
   return out;
 }
 
+Dialect without_colours(Dialect dialect) {
+  dialect.colours = Colours::none;
+  dialect.emphasis = Emphasis::none;
+  if (!dialect.reset.present()) return dialect;
+  if (dialect.bold.present()) {
+    dialect.emphasis = Emphasis::bold;
+  } else if (dialect.reverse.present()) {
+    dialect.emphasis = Emphasis::reverse;
+  }
+  return dialect;
+}
+
 Dialect terminal_dialect() {
   const std::optional<Description> description = read_description();
-  return description ? dialect_of(*description) : built_in_dialect();
+  Dialect dialect = description ? dialect_of(*description) : built_in_dialect();
+  // NO_COLOR asks every program for no colour when it is set to anything but the empty text.
+  const char* no_colour = std::getenv("NO_COLOR");
+  if (no_colour != nullptr && *no_colour != '\0') dialect = without_colours(std::move(dialect));
+  return dialect;
 }
 
 }  // namespace quarvel::console::detail

@@ -47,6 +47,11 @@ enum class Colours : std::uint8_t {
   described_eight,    // ... and its bold with the base colour for the bright foregrounds
 };
 
+// What stands in for the colours where they are not shown (NO_COLOR): the one stress the screen's
+// colours carry, bright white on black, in which the prompt, the typed line and the messages are
+// written, is shown bold, or in reverse video where the terminal has no bold.
+enum class Emphasis : std::uint8_t { none, bold, reverse };
+
 struct Dialect {
   // Missing: the terminal cannot address the cursor, and the screen is shown line by line.
   Capability cursor_position;  // cup
@@ -70,10 +75,12 @@ struct Dialect {
   // For described colours, by PC colour number; on eight colours 8 to 15 are the base colours.
   std::array<std::string, 16> foregrounds{};
   std::array<std::string, 8> backgrounds{};
-  Capability bold;           // for the bright foregrounds on eight colours
-  Capability blink;          // for the blinking foregrounds 16 to 31
-  Capability reset;          // sgr0: no attributes, the terminal's own colours
-  Capability bell;           // bel
+  Capability bold;                     // for the bright foregrounds on eight colours
+  Capability blink;                    // for the blinking foregrounds 16 to 31
+  Capability reverse;                  // rev, for the emphasis where there is no bold
+  Emphasis emphasis = Emphasis::none;  // with Colours::none only
+  Capability reset;                    // sgr0: no attributes, the terminal's own colours
+  Capability bell;                     // bel
   bool auto_margins = true;  // am: a character written in the last column moves the cursor on
   bool pending_wrap = true;  // xenl with am: ... only when the next character comes (VT100)
   // bce: an erase fills the cells with the background in force, not the terminal's own.
@@ -91,7 +98,11 @@ void append_capability(const Capability& c, std::string_view built_in, std::stri
 Dialect built_in_dialect();
 // The dialect of a described terminal.
 Dialect dialect_of(const Description& description);
+// The dialect without colours: the terminal's own throughout, and the emphasis by bold, else by
+// reverse video, where the terminal has one and can end it (sgr0).
+Dialect without_colours(Dialect dialect);
 // The dialect of the terminal TERM names; the built-in set when there is no description for it.
+// Without colours when NO_COLOR is set and not empty.
 Dialect terminal_dialect();
 
 }  // namespace quarvel::console::detail

@@ -23,6 +23,8 @@
 //   SGR       CSI ... m        0 reset, 1 bold (for the bright foregrounds on     [sgr0, bold,
 //                              eight colours), 5 blink, 25 blink off, 30-37 and    blink, setaf,
 //                              90-97 foreground, 40-47 background                  setab]
+//                              without colours (NO_COLOR) only 0, and 1 or else    [sgr0, bold;
+//                              7 (reverse) for bright white                        rev]
 //   DECSTBM   CSI 1 ; 24 r     (DEC) scroll region rows 1 to 24; CSI r resets it  [csr]
 //   DECTCEM   CSI ? 25 l / h   (DEC) hide / show the cursor                       [civis, cnorm]
 //   DECSCUSR  CSI n SP q       (DEC) cursor shape: 3 blinking underline,          [Ss, Se]
@@ -190,14 +192,25 @@ void Renderer::reset_shape(std::string& out) const {
 // ---- What is shown ----
 
 std::uint8_t Renderer::shown_attribute(std::uint8_t attribute) const noexcept {
-  if (dialect_.colours == Colours::none) return 0x07;
+  if (dialect_.colours == Colours::none) {
+    // Without colours only the emphasis of bright white stays, shown as 0Fh where it is bold and
+    // as 70h, a blank's background of its own, where it is reverse video; 07h is plain.
+    if (dialect_.emphasis == Emphasis::none || (attribute & 0x0F) != 0x0F) return 0x07;
+    return dialect_.emphasis == Emphasis::bold ? 0x0F : 0x70;
+  }
   if (!dialect_.blink.present()) return static_cast<std::uint8_t>(attribute & 0x7F);
   return attribute;
 }
 
 Cell Renderer::target(const ScreenModel& model, int row, int column) const {
   const Cell cell = model.cell(top_ + row - 1, left_ + column - 1);
-  return Cell{cell.character, shown_attribute(cell.attribute)};
+  return Cell{cell.character, shown_blank_aware(cell)};
+}
+
+std::uint8_t Renderer::shown_blank_aware(Cell cell) const noexcept {
+  // A blank in reverse video would show as a block where the colours show nothing.
+  if (dialect_.emphasis == Emphasis::reverse && cell.character == ' ') return 0x07;
+  return shown_attribute(cell.attribute);
 }
 
 void Renderer::invalidate(TerminalSize size) {
@@ -290,6 +303,8 @@ void Renderer::erase_for_repaint(const ScreenModel& model, std::string& body) {
   std::optional<std::uint8_t> erased;
   if (d.colours == Colours::none) {
     erased = shown_attribute(0x07);
+    // The reset before the erase left the terminal plain, as the emphasis knows it.
+    if (d.emphasis != Emphasis::none) sgr_ = 0x07;
   } else if (d.back_colour_erase && (!wider || d.erase_line.present()) &&
              (!taller || d.erase_display.built_in())) {
     erased = commonest_blank(model);
@@ -347,7 +362,7 @@ void Renderer::scroll(const ScreenModel& model, std::string& body) {
   if (!d.scroll_up.present() && !(d.index.present() && d.carriage_return.present())) return;
   const int n = static_cast<int>(count);
   // The rows scrolled in take the background in force.
-  set_attribute(shown_attribute(model.attribute()), body);
+  set_attribute(shown_blank_aware(Cell{' ', model.attribute()}), body);
   if (d.scroll_up.built_in()) {
     append_csi(body, n, 'S');
     cursor_known_ = false;
@@ -477,7 +492,8 @@ void Renderer::set_attribute(std::uint8_t attribute, std::string& body) {
   if (sgr_ == attribute) return;
   const Colours colours = dialect_.colours;
   if (colours == Colours::none) {
-    // The terminal's own colours throughout.
+    // The terminal's own colours throughout, and the emphasis where it changes (sgr0 ends it).
+    if (dialect_.emphasis != Emphasis::none) append_emphasis(attribute, body);
     sgr_ = attribute;
     return;
   }
@@ -498,6 +514,19 @@ void Renderer::set_attribute(std::uint8_t attribute, std::string& body) {
     append_sgr(old, attribute, start_again, body);
   }
   sgr_ = attribute;
+}
+
+void Renderer::append_emphasis(std::uint8_t attribute, std::string& body) const {
+  // Without colours only plain 07h and the emphasis are shown. A change to plain, or from a
+  // state not known, starts again from the terminal's own attributes, which ends the emphasis.
+  const bool stressed = attribute != 0x07;
+  if (!stressed || sgr_ < 0) reset_attributes(body);
+  if (!stressed) return;
+  if (dialect_.emphasis == Emphasis::bold) {
+    append_capability(dialect_.bold, "\x1b[1m", body);
+  } else {
+    append_capability(dialect_.reverse, "\x1b[7m", body);
+  }
 }
 
 void Renderer::append_described_colours(std::uint8_t old, std::uint8_t attribute, bool start_again,

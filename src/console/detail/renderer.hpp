@@ -87,6 +87,8 @@ class Renderer {
 
   // What of an attribute the terminal can show: nothing without colours, no blink without it.
   std::uint8_t shown_attribute(std::uint8_t attribute) const noexcept;
+  // The attribute a cell is shown in, its character seen: a blank never in reverse video.
+  std::uint8_t shown_blank_aware(Cell cell) const noexcept;
   Cell target(const ScreenModel& model, int row, int column) const;
   void place_view(const ScreenModel& model, int& top, int& left) const;
   Shown& shown(int row, int column);
@@ -96,6 +98,7 @@ class Renderer {
   void write_cell(int row, int column, Cell target, std::string& body);
   void move_cursor(int row, int column, std::string& body);
   void set_attribute(std::uint8_t attribute, std::string& body);
+  void append_emphasis(std::uint8_t attribute, std::string& body) const;
   // The change from the attribute `old` to `attribute`: by the description's colour strings, or
   // by one built-in SGR; from the terminal's own attributes where start_again.
   void append_described_colours(std::uint8_t old, std::uint8_t attribute, bool start_again,

@@ -13,10 +13,10 @@
 namespace quarvel::console::detail {
 
 // The capabilities the console asks a description for, by their terminfo names.
-inline constexpr std::array<std::string_view, 25> described_strings = {
+inline constexpr std::array<std::string_view, 26> described_strings = {
     "cup",   "csr",   "ind",  "indn", "civis", "cnorm", "cvvis", "Ss",  "Se",
     "setaf", "setab", "sgr0", "bold", "blink", "bel",   "cuf",   "cub", "cub1",
-    "cr",    "cud1",  "ed",   "el",   "clear", "ich",   "ich1",
+    "cr",    "cud1",  "ed",   "el",   "clear", "ich",   "ich1",  "rev",
 };
 
 // A description as the database gave it: the type it was found by, the strings it has (padding
