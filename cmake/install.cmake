@@ -1,6 +1,7 @@
 # What `cmake --install` puts in place (DESTDIR is honoured), and the Debian package CPack makes
-# of the same files: the program, its manual page, and its copyright and changelog. The package
-# adds lintian's overrides for the program's own spelling.
+# of the same files: the program, its manual page, its copyright and changelog, and the shell
+# completion for bash, zsh and fish. The package adds lintian's overrides for the program's own
+# spelling.
 
 include(GNUInstallDirs)
 # Installing and packaging build nothing beyond what they install: `make install` and
@@ -64,6 +65,23 @@ add_custom_target(quarvel_documents ALL DEPENDS ${quarvel_compressed})
 install(FILES ${PROJECT_BINARY_DIR}/doc/quarvel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/debian/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Shell completion, where each shell looks under the prefix: bash-completion's folder of
+# completions, fish's for those of packages, and zsh's vendor-completions under /usr (where a
+# distribution's packages put them) or site-functions under any other prefix (the folder zsh's
+# fpath has for what is installed locally, /usr/local/share/zsh/site-functions). The prefix is
+# the one of the install, known only then.
+install(FILES ${PROJECT_SOURCE_DIR}/completions/quarvel.bash
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME quarvel)
+install(FILES ${PROJECT_SOURCE_DIR}/completions/quarvel.fish
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(quarvel_zsh_folder vendor-completions)
+  else()
+    set(quarvel_zsh_folder site-functions)
+  endif()
+  file(INSTALL \"${PROJECT_SOURCE_DIR}/completions/_quarvel\"
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/zsh/\${quarvel_zsh_folder}\")")
 install(FILES ${PROJECT_SOURCE_DIR}/doc/debian/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME quarvel
         COMPONENT debian EXCLUDE_FROM_ALL)

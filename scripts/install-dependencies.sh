@@ -9,7 +9,8 @@
 #   build    the program: the compiler, CMake and the terminfo library
 #   test     the program, the tests (GoogleTest, tmux, the descriptions of more terminals, the
 #            locale sources that localedef makes a Latin-1 locale from), the manual page's lint
-#            and rendering, the package check (lintian, file, readelf)
+#            and rendering, the package check (lintian, file, readelf), and the shells whose
+#            completion scripts are tried (bash-completion, zsh, fish)
 #   aarch64  s390x  the cross builds of the number-text tests and qemu-user to run them
 #   fuzz     clang and libFuzzer        bench  Google Benchmark, the batch comparison's peers,
 #                                              valgrind and GNU time for its instructions and
@@ -22,7 +23,7 @@ exec >&2
 declare -A group=(
   [build]="cmake make g++ libncurses-dev"
   [test]="cmake make g++ libncurses-dev libgtest-dev ncurses-term tmux locales groff-base man-db
-          mandoc dpkg-dev file lintian"
+          mandoc dpkg-dev file lintian bash-completion zsh fish"
   [aarch64]="cmake make g++-aarch64-linux-gnu qemu-user googletest"
   [s390x]="cmake make g++-s390x-linux-gnu qemu-user googletest"
   [fuzz]="cmake make clang-16 libclang-rt-16-dev libncurses-dev"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` into a DESTDIR puts the program, its manual page, its copyright and its
-# changelog under the prefix, and nothing else anywhere; the installed program runs.
+# changelog, and the shell completion where each shell looks under the prefix (zsh's local
+# site-functions, as the prefix is not /usr), and nothing else anywhere; the installed program
+# runs.
 # Usage: install_test.sh CMAKE BUILD_DIR VERSION
 set -euo pipefail
 cmake=$1 build=$2 version=$3
@@ -15,9 +17,12 @@ DESTDIR="$scratch/root" "$cmake" --install "$build" --prefix /usr/local --strip 
 
 installed=$(cd "$scratch/root" && find . ! -type d | sort)
 expected='./usr/local/bin/quarvel
+./usr/local/share/bash-completion/completions/quarvel
 ./usr/local/share/doc/quarvel/changelog.gz
 ./usr/local/share/doc/quarvel/copyright
-./usr/local/share/man/man1/quarvel.1.gz'
+./usr/local/share/fish/vendor_completions.d/quarvel.fish
+./usr/local/share/man/man1/quarvel.1.gz
+./usr/local/share/zsh/site-functions/_quarvel'
 [ "$installed" = "$expected" ] || fail $'installed files:\n'"$installed"$'\nexpected:\n'"$expected"
 
 program=$scratch/root/usr/local/bin/quarvel

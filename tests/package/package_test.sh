@@ -50,10 +50,13 @@ done
 
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)
 expected='./usr/bin/quarvel
+./usr/share/bash-completion/completions/quarvel
 ./usr/share/doc/quarvel/changelog.gz
 ./usr/share/doc/quarvel/copyright
+./usr/share/fish/vendor_completions.d/quarvel.fish
 ./usr/share/lintian/overrides/quarvel
-./usr/share/man/man1/quarvel.1.gz'
+./usr/share/man/man1/quarvel.1.gz
+./usr/share/zsh/vendor-completions/_quarvel'
 [ "$files" = "$expected" ] || fail $'package files:\n'"$files"
 
 # Debian's checker: no tag at any level, but those its overrides explain (and it shows none of
