@@ -50,16 +50,16 @@ test-sanitize:
 	$(call build_and_test,sanitize)
 
 # The whole program built for aarch64 (a 128-bit long double) and for s390x (big-endian), with
-# that architecture's terminfo library unpacked into the build, and its tests run under qemu-user
-# (all but the runs in a real terminal).
+# that architecture's terminfo library and GMP unpacked into the build, and its tests run under
+# qemu-user (all but the runs in a real terminal).
 test-aarch64:
 	@$(dependencies) aarch64
-	@bash scripts/cross-terminfo.sh arm64 build-aarch64/terminfo
+	@bash scripts/cross-libraries.sh arm64 build-aarch64
 	$(call build_and_test,aarch64)
 
 test-s390x:
 	@$(dependencies) s390x
-	@bash scripts/cross-terminfo.sh s390x build-s390x/terminfo
+	@bash scripts/cross-libraries.sh s390x build-s390x
 	$(call build_and_test,s390x)
 
 # libFuzzer targets, built with clang; fuzz-smoke runs each for a short while.

@@ -6,7 +6,7 @@
 # `make run < numbers.txt > out.txt`, and standard input is left to the program as well.
 #
 # Usage: scripts/install-dependencies.sh GROUP...
-#   build    the program: the compiler, CMake and the terminfo library
+#   build    the program: the compiler, CMake, the terminfo library and GMP
 #   test     the program, the tests (GoogleTest, tmux, the descriptions of more terminals, the
 #            locale sources that localedef makes a Latin-1 locale from), the manual page's lint
 #            and rendering, the package check (lintian, file, readelf), and the shells whose
@@ -21,15 +21,15 @@ set -euo pipefail
 exec >&2
 
 declare -A group=(
-  [build]="cmake make g++ libncurses-dev"
-  [test]="cmake make g++ libncurses-dev libgtest-dev ncurses-term tmux locales groff-base man-db
-          mandoc dpkg-dev file lintian bash-completion zsh fish"
+  [build]="cmake make g++ libncurses-dev libgmp-dev"
+  [test]="cmake make g++ libncurses-dev libgmp-dev libgtest-dev ncurses-term tmux locales
+          groff-base man-db mandoc dpkg-dev file lintian bash-completion zsh fish"
   [aarch64]="cmake make g++-aarch64-linux-gnu qemu-user googletest"
   [s390x]="cmake make g++-s390x-linux-gnu qemu-user googletest"
-  [fuzz]="cmake make clang-16 libclang-rt-16-dev libncurses-dev"
-  [bench]="cmake make g++ libncurses-dev libbenchmark-dev python3 bc tmux valgrind time"
+  [fuzz]="cmake make clang-16 libclang-rt-16-dev libncurses-dev libgmp-dev"
+  [bench]="cmake make g++ libncurses-dev libgmp-dev libbenchmark-dev python3 bc tmux valgrind time"
   [format]="clang-format"
-  [package]="cmake make g++ libncurses-dev dpkg-dev file"
+  [package]="cmake make g++ libncurses-dev libgmp-dev dpkg-dev file"
 )
 
 names=("$@")
