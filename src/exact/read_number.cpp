@@ -21,15 +21,11 @@ constexpr bool is_inner_blank(char c) { return c == ' ' || c == '\t' || c == '\n
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-// The value of a digit of the radix (8 or 16), or -1.
-int radix_digit(char c, int radix) {
-  if (c >= '0' && c <= '7') return c - '0';
-  if (radix == 16) {
-    if (c == '8' || c == '9') return c - '0';
-    const char u = upper(c);
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-  }
-  return -1;
+// The value of a digit "0"-"9" or "A"-"F" (either case); 16 for any other character.
+constexpr int digit_value(char c) {
+  if (is_digit(c)) return c - '0';
+  const char u = upper(c);
+  return (u >= 'A' && u <= 'F') ? u - 'A' + 10 : 16;
 }
 
 // What the decimal reading found besides the number itself.
@@ -133,8 +129,8 @@ RadixSyntax read_radix(std::string_view text, std::size_t i, Number& number) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   const std::size_t first = i;
   for (; i < text.size(); ++i) {
-    const int d = radix_digit(text[i], number.radix);
-    if (d < 0) break;
+    const int d = digit_value(text[i]);
+    if (d >= number.radix) break;
     if (d != 0 || !number.digits.empty()) number.digits += "0123456789ABCDEF"[d];
   }
   number.negative = negative && !number.digits.empty();
@@ -146,7 +142,7 @@ bool fits_signed(const Number& number, std::uint64_t limit) {
   std::uint64_t value = 0;
   const std::uint64_t radix = static_cast<std::uint64_t>(number.radix);
   for (const char c : number.digits) {
-    value = value * radix + static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+    value = value * radix + static_cast<std::uint64_t>(digit_value(c));
     if (value > limit) return false;
   }
   for (std::int64_t e = 0; e < number.exponent && value != 0; ++e) {
