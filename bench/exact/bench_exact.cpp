@@ -76,25 +76,21 @@ void BM_LongPeriod(benchmark::State& state) {
 }
 BENCHMARK(BM_LongPeriod)->Arg(8)->Arg(9)->Arg(12)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A pre-period of a million digits behind the default limit: 1E-1000000, 100 digits shown.
-void BM_LongPrePeriod(benchmark::State& state) {
-  const Number number = read_number("1E-1000000").number;
+// A short text at the exponent's bound, at the default limit: a pre-period of a million digits
+// behind the 100 shown (1E-1000000), a whole number of a million and one digits (1E1000000).
+void BM_ExponentBound(benchmark::State& state, const char* text) {
+  const Number number = read_number(text).number;
   for (auto _ : state) {
     const Result result = convert_number(number);
     benchmark::DoNotOptimize(result.binary.data());
   }
 }
-BENCHMARK(BM_LongPrePeriod)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The largest exponent: a whole number of a million and one digits from a text of nine.
-void BM_LargestExponent(benchmark::State& state) {
-  const Number number = read_number("1E1000000").number;
-  for (auto _ : state) {
-    const Result result = convert_number(number);
-    benchmark::DoNotOptimize(result.binary.data());
-  }
-}
-BENCHMARK(BM_LargestExponent)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ExponentBound, longest_pre_period, "1E-1000000")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ExponentBound, largest_whole_number, "1E1000000")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
