@@ -7,10 +7,10 @@
 #include <string>
 
 #include "errors/run_time_error.hpp"
+#include "exact/detail/exact_value.hpp"
 #include "exact/detail/expansion.hpp"
 #include "exact/detail/integer.hpp"
 #include "exact/detail/radix_digits.hpp"
-#include "exact/detail/value.hpp"
 #include "exact/exact.hpp"
 
 namespace quarvel::exact {

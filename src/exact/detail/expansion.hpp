@@ -35,7 +35,7 @@ constexpr unsigned greatest_common_divisor(unsigned x, unsigned y) {
 // for s from 1 to 4.
 //
 // 1. Such a fraction is what a decimal leaves: its denominator divides a power of 10, and the
-//    reading cancels every common factor 2 or 5 (value.hpp), so r is prime to it.
+//    reading cancels every common factor 2 or 5 (exact_value.hpp), so r is prime to it.
 // 2. A reduced u / v is purely periodic in base b (its digits repeat from the first) exactly when
 //    v is prime to b: then b^p ≡ 1 (mod v) for some p, and (b^p - 1) · u / v is a whole number,
 //    the period's digits; conversely a period P of p digits makes u / v = P / (b^p - 1), whose

@@ -1,4 +1,4 @@
-#include "exact/detail/value.hpp"
+#include "exact/detail/exact_value.hpp"
 
 #include <gmp.h>
 
