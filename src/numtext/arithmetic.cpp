@@ -6,7 +6,7 @@
 
 #include "errors/run_time_error.hpp"
 #include "numtext/detail/extended.hpp"
-#include "numtext/detail/fast_paths.hpp"
+#include "numtext/detail/short_ways.hpp"
 #include "numtext/numtext.hpp"
 
 namespace quarvel::numtext {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "errors/run_time_error.hpp"
-#include "numtext/detail/fast_paths.hpp"
+#include "numtext/detail/short_ways.hpp"
 #include "numtext/numtext.hpp"
 
 namespace quarvel::numtext {
@@ -48,12 +48,11 @@ std::int64_t round_in_range(double x, std::int64_t low, std::int64_t high,
 // of out, then moved to its start.
 template <int bits_per_digit>
 std::size_t write_radix_text(std::int32_t v, char (&out)[max_radix_text]) {
-  constexpr char digits[] = "0123456789ABCDEF";
   char* end = out + max_radix_text;
   char* w = end;
   auto pattern = static_cast<std::uint32_t>(v);
   do {
-    *--w = digits[pattern & ((1u << bits_per_digit) - 1)];
+    *--w = digit_alphabet[pattern & ((1u << bits_per_digit) - 1)];
     pattern >>= bits_per_digit;
   } while (pattern != 0);
   const auto length = static_cast<std::size_t>(end - w);

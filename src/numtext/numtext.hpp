@@ -6,9 +6,10 @@
 // Pure: no I/O, no state that changes. Results are the same on every platform, whatever format
 // `long double` has there. Errors are raised as quarvel::RunTimeError (6 Overflow, 13 Type
 // mismatch); operations that raise take the caller's place as a defaulted source_location.
-// The operations declared inline are defined under numtext/detail/: round16, multiply and
-// to_single in fast_paths.hpp, which take a short way for their commonest operands and give the
-// same result bit for bit as the general step; the two digit steps in digit_steps.hpp.
+// The operations declared inline are defined in the headers included below: the two digit steps
+// in detail/digit_steps.hpp; round16, multiply and to_single in detail/short_ways.hpp, which take
+// a short way for their commonest operands and give the same result bit for bit as the general
+// step. Each is declared here once more with its contract and its defaulted place.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,9 @@
 #include <string_view>
 
 #include "errors/run_time_error.hpp"
+#include "numtext/decimal_digits.hpp"
+#include "numtext/detail/digit_steps.hpp"
+#include "numtext/detail/short_ways.hpp"
 
 namespace quarvel::numtext {
 
@@ -59,24 +63,10 @@ double value_of_text(std::string_view text,
 // that a caller which needs only the value a number text reads back as (the fraction passes of
 // the conversion) can skip the text itself: each rounding keeps its one definition.
 
-// The digits of x's number text before its trailing zeros are removed: |x| rounded to 16
-// significant digits is 0.D × 10^point, where D = digits has exactly 16 digits (the first not 0).
-// Zero gives digits 0 and point 0. The sign of x is not looked at. Requires x finite.
-struct SixteenDigits {
-  std::uint64_t digits;
-  std::int32_t point;
-};
+// The digits of x's number text before its trailing zeros are removed (decimal_digits.hpp):
+// |x| rounded to 16 significant digits, with the rounding bias. The sign of x is not looked at.
+// Requires x finite.
 inline SixteenDigits sixteen_digits(double x);
-
-// A decimal number as the reader holds it: 0.S × 10^point, where S are its significant digits
-// (from the first that is not 0), of which leading holds the first count as a whole number.
-// count is at most 18, and 0 when there is no significant digit.
-struct DecimalNumber {
-  std::uint64_t leading = 0;
-  std::int32_t count = 0;
-  std::int32_t point = 0;
-  bool negative = false;
-};
 
 // The reader's core: the leading digits filled with zeros on the right to 18 digits, scaled by
 // 10^(point − 18) through the chain of rounded factors and rounded to a Double (−0 when a
@@ -94,7 +84,10 @@ inline std::int16_t round16(double x,
 std::int32_t round32(double x, const std::source_location& where = std::source_location::current());
 
 // Exact.
-constexpr double integer_to_real(std::int16_t n) noexcept;
+constexpr double integer_to_real(std::int16_t n) noexcept { return n; }
+
+// The digit of value d in octal and hexadecimal text is digit_alphabet[d].
+inline constexpr char digit_alphabet[] = "0123456789ABCDEF";
 
 // The digits of v read as an unsigned 32-bit pattern, highest first, no leading zeros, upper case.
 std::string octal_text(std::int32_t v);
@@ -121,6 +114,3 @@ inline float to_single(double x,
                        const std::source_location& where = std::source_location::current());
 
 }  // namespace quarvel::numtext
-
-#include "numtext/detail/digit_steps.hpp"
-#include "numtext/detail/fast_paths.hpp"

@@ -91,7 +91,7 @@ namespace digit_pass_bounds {
 
 // The 16-digit step's bias: 922 × 2^-64 in units of the 16th digit (10^-16 of a value scaled into
 // [0.1, 1)), 0.49982.
-inline constexpr double bias = static_cast<double>(numtext::detail::rounding_bias) * 1e16 / 0x1p64;
+inline constexpr double bias = static_cast<double>(numtext::rounding_bias) * 1e16 / 0x1p64;
 // Four products rounded to 64 bits, relatively: (1 + 2^-64)^4 − 1, at most 2.17E-19.
 inline constexpr double chain = 4 * 0x1p-64 + 6 * 0x1p-128;
 static_assert(chain < 2.17e-19);

@@ -80,8 +80,7 @@ inline constexpr std::uint64_t whole_margin =
 static_assert(whole_margin < (std::uint64_t{1} << 56));
 
 // 922 × 10^16: the 16-digit step's bias in units of 2^-64 of the 16th digit.
-inline constexpr std::uint64_t bias_of_digits =
-    numtext::detail::rounding_bias * 10'000'000'000'000'000u;
+inline constexpr std::uint64_t bias_of_digits = numtext::rounding_bias * 10'000'000'000'000'000u;
 
 }  // namespace division_bounds
 
@@ -128,8 +127,8 @@ constexpr DivisionPass division_pass(std::uint64_t m) noexcept {
   QUARVEL_ASSERT(r >= (std::uint64_t{1} << 52) && r < (std::uint64_t{1} << 53));
   const int e = k + base_bits;  // p lies in [2^(e − 1), 2^e)
   if (e <= 0) {
-    const uint128 scaled = (uint128{r << (11 + e)} + numtext::detail::rounding_bias) *
-                           uint128{10'000'000'000'000'000u};
+    const uint128 scaled =
+        (uint128{r << (11 + e)} + numtext::rounding_bias) * uint128{10'000'000'000'000'000u};
     const auto digits = static_cast<std::uint64_t>(scaled >> 64);
     QUARVEL_ASSERT(digits >= powers_of_ten[15] && digits < powers_of_ten[16]);
     return {true, 0, true, digits};

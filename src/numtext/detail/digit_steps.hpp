@@ -1,6 +1,6 @@
 // The two steps between a Double and its digits, inline: the 16-digit step of number to text
-// and the reader's core. numtext.hpp declares them; number to text, the value of a text and the
-// fraction passes of the conversion all take these very definitions.
+// and the reader's core. numtext.hpp declares them with their contracts; number to text, the
+// value of a text and the fraction passes of the conversion all take these very definitions.
 #pragma once
 
 #include <algorithm>
@@ -11,9 +11,9 @@
 
 #include "errors/invariant.hpp"
 #include "errors/run_time_error.hpp"
+#include "numtext/decimal_digits.hpp"
 #include "numtext/detail/extended.hpp"
 #include "numtext/detail/scaling.hpp"
-#include "numtext/numtext.hpp"
 
 namespace quarvel::numtext {
 
@@ -47,11 +47,6 @@ constexpr std::array<std::uint64_t, 19> make_fill_to_eighteen() {
 }
 inline constexpr std::array<std::uint64_t, 19> fill_to_eighteen = make_fill_to_eighteen();
 
-// The bias of the 16-digit step, in units of 2^-64: 922 × 2^-64 is about 4.998 × 10^-17, just
-// under half a unit in the 16th place after the point. The fraction passes on digits rely on it
-// (convert/detail/digit_passes.hpp, where its bounds are checked).
-inline constexpr std::uint64_t rounding_bias = 922;
-
 }  // namespace detail
 
 inline SixteenDigits sixteen_digits(double x) {
@@ -63,7 +58,7 @@ inline SixteenDigits sixteen_digits(double x) {
   // Scale into [0.1, 1).
   detail::Extended v = detail::scale_by_power_of_ten(a, -e);
   // A value at or above 1 − 922·2^-64 would give 17 digits: take one more power of ten.
-  constexpr std::uint64_t bias = detail::rounding_bias;
+  constexpr std::uint64_t bias = rounding_bias;
   if (v.exponent >= 0 || (v.exponent == -1 && v.significand >= ~std::uint64_t{0} - bias + 1)) {
     ++e;
     v = detail::times_factor(v, detail::negative_index(detail::ones_index(1)));

@@ -1,15 +1,14 @@
-// The inline operations of numtext.hpp, each one short way at its top for the operands the
-// conversion meets most (whole numbers in range, Doubles that are Singles already, products by
-// powers of two) and the general step, declared here, for every other operand, which gives the
-// same result; the tests compare both bit for bit, in the error raised and the place it names.
+// Three inline operations of numtext.hpp (round16, multiply, to_single), each one short way at
+// its top for the operands the conversion meets most (whole numbers in range, Doubles that are
+// Singles already, products by powers of two) and the general step, declared here, for every
+// other operand, which gives the same result; the tests compare both bit for bit, in the error
+// raised and the place it names. numtext.hpp declares the three with their contracts.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <optional>
 #include <source_location>
-
-#include "numtext/numtext.hpp"
 
 namespace quarvel::numtext {
 
@@ -81,8 +80,6 @@ inline std::int16_t round16(double x, const std::source_location& where) {
   if (const std::optional<std::int16_t> n = detail::try_round16_whole(x)) return *n;
   return detail::round16_general(x, where);
 }
-
-constexpr double integer_to_real(std::int16_t n) noexcept { return n; }
 
 inline double multiply(double a, double b, const std::source_location& where) {
   if (const std::optional<double> p = detail::try_multiply_by_power_of_two(a, b)) return *p;

@@ -2,7 +2,7 @@
 // numbers in range, values that are Singles already, products by powers of two from 1 up) and
 // leave every other operand to the general steps. Both ways must agree bit for bit, in the error
 // raised and in the place it names.
-#include "numtext/detail/fast_paths.hpp"
+#include "numtext/detail/short_ways.hpp"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +123,7 @@ std::vector<double> operands() {
   return v;
 }
 
-TEST(FastPaths, Round16AgreesWithTheGeneralRounding) {
+TEST(ShortWays, Round16AgreesWithTheGeneralRounding) {
   const auto where = std::source_location::current();
   std::vector<double> xs = operands();
   for (int quarter = -4 * 33000; quarter <= 4 * 33000; ++quarter) xs.push_back(quarter / 4.0);
@@ -134,7 +134,7 @@ TEST(FastPaths, Round16AgreesWithTheGeneralRounding) {
   }
 }
 
-TEST(FastPaths, ToSingleAgreesWithTheGeneralStoring) {
+TEST(ShortWays, ToSingleAgreesWithTheGeneralStoring) {
   const auto where = std::source_location::current();
   for (const double x : operands()) {
     const Outcome fast = outcome_of([&] { return to_single(x, where); });
@@ -144,7 +144,7 @@ TEST(FastPaths, ToSingleAgreesWithTheGeneralStoring) {
 }
 
 // Powers of two from 2^-3 to 2^1100 of both signs (2^1024 and more are infinities), and others.
-TEST(FastPaths, MultiplyAgreesWithTheExtendedProduct) {
+TEST(ShortWays, MultiplyAgreesWithTheExtendedProduct) {
   const auto where = std::source_location::current();
   std::vector<double> multipliers = {3.0,
                                      1.5,
@@ -181,7 +181,7 @@ TEST(FastPaths, MultiplyAgreesWithTheExtendedProduct) {
 
 // Every text of one or two bytes: the value of a text takes its own way for one or two digits,
 // and must agree with reading the text through scan number in value, sign of zero and error.
-TEST(FastPaths, ValueOfShortTextsAgreesWithTheScan) {
+TEST(ShortWays, ValueOfShortTextsAgreesWithTheScan) {
   const auto where = std::source_location::current();
   const auto check = [&](std::string_view text) {
     const Outcome fast = outcome_of([&] { return value_of_text(text, where); });
