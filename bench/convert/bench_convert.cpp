@@ -1,14 +1,13 @@
 // What one conversion costs next to the number-text calls it makes.
 //
-// The conversion of a fixed, seeded set of typed-looking numbers is run once with a recorder in
-// place of the number-text layer, which keeps every number text written and every text whose
-// value is read, and every other call into the number-text layer (rounding, Single and Double
-// arithmetic, radix texts, the 16-digit steps and reader's cores of the fraction passes).
-// BM_Convert converts the set as the program does, BM_ConvertByTexts with every step through its
-// texts, as it was defined; BM_TextCallsOfConvert replays exactly
-// the recorded number texts and values of texts, BM_AllNumtextCallsOfConvert every recorded
-// call; BM_ConvertOverNumtext runs all three in each iteration and reports the ratios. Allocations
-// are counted through the global operator new and reported per number, next to the number of result
+// The conversion of a fixed, seeded set of typed-looking numbers is taken step by step once
+// (conversion_calls.hpp), which gathers every number text it writes and every text whose value it
+// reads, and the 16-digit steps and reader's cores of its short ways. BM_Convert converts the set
+// as the program does, BM_ConvertByTexts with every step through its texts, as it was defined;
+// BM_TextCallsOfConvert replays exactly the gathered number texts and values of texts,
+// BM_AllNumtextCallsOfConvert the 16-digit steps and reader's cores with them;
+// BM_ConvertOverNumtext runs all three in each iteration and reports the ratios. Allocations are
+// counted through the global operator new and reported per number, next to the number of result
 // texts too long for the inline array of a result text, which must be allocated in any case.
 #include <benchmark/benchmark.h>
 
@@ -17,15 +16,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
-#include <source_location>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "../../tests/convert/by_texts.hpp"
 #include "../numtext/batch_numbers.hpp"
 #include "../support/counted_allocations.hpp"
+#include "conversion_calls.hpp"
 #include "convert/convert.hpp"
-#include "convert/detail/conversion.hpp"
 #include "errors/run_time_error.hpp"
 #include "numtext/numtext.hpp"
 
@@ -33,98 +31,8 @@ namespace {
 
 using quarvel::convert::DigitTables;
 using quarvel::convert::RadixResult;
-namespace detail = quarvel::convert::detail;
 namespace numtext = quarvel::numtext;
-
-enum class Kind {
-  number_text,
-  value_of,
-  multiply,
-  add,
-  subtract,
-  to_single,
-  round16,
-  round32,
-  octal_text,
-  hexadecimal_text,
-  sixteen_digits,
-  decimal_value
-};
-
-struct Call {
-  Kind kind;
-  double a = 0.0;
-  double b = 0.0;
-  std::string text = {};
-  numtext::DecimalNumber number = {};
-};
-
-bool is_text_call(Kind k) { return k == Kind::number_text || k == Kind::value_of; }
-
-// Forwards every call to the number-text layer and keeps it in the log.
-struct Recorder {
-  using Where = std::source_location;
-  std::vector<Call>* log;
-  detail::NumtextCalls inner;
-
-  std::string_view number_text(double x, detail::NumberTextBuffer& buffer) noexcept {
-    log->push_back(Call{Kind::number_text, x});
-    return inner.number_text(x, buffer);
-  }
-  double value_of(std::string_view t, const Where& where = Where::current()) {
-    log->push_back({Kind::value_of, 0.0, 0.0, std::string(t)});
-    return inner.value_of(t, where);
-  }
-  double multiply(double a, double b, const Where& where = Where::current()) {
-    log->push_back({Kind::multiply, a, b});
-    return inner.multiply(a, b, where);
-  }
-  double add(double a, double b, const Where& where = Where::current()) {
-    log->push_back({Kind::add, a, b});
-    return inner.add(a, b, where);
-  }
-  double subtract(double a, double b, const Where& where = Where::current()) {
-    log->push_back({Kind::subtract, a, b});
-    return inner.subtract(a, b, where);
-  }
-  float to_single(double x, const Where& where = Where::current()) {
-    log->push_back(Call{Kind::to_single, x});
-    return inner.to_single(x, where);
-  }
-  std::int16_t round16(double x, const Where& where = Where::current()) {
-    log->push_back(Call{Kind::round16, x});
-    return inner.round16(x, where);
-  }
-  std::int32_t round32(double x, const Where& where = Where::current()) {
-    log->push_back(Call{Kind::round32, x});
-    return inner.round32(x, where);
-  }
-  numtext::SixteenDigits sixteen_digits(double x) {
-    log->push_back(Call{Kind::sixteen_digits, x});
-    return inner.sixteen_digits(x);
-  }
-  double decimal_value(const numtext::DecimalNumber& number,
-                       const Where& where = Where::current()) {
-    log->push_back({Kind::decimal_value, 0.0, 0.0, {}, number});
-    return inner.decimal_value(number, where);
-  }
-  // Not a call into the number-text layer: forwarded, not kept.
-  detail::DigitPass digit_pass(std::uint64_t after_point, int base) {
-    return inner.digit_pass(after_point, base);
-  }
-  template <int base, int places>
-  detail::DivisionPass division_pass(std::uint64_t digits) {
-    return inner.division_pass<base, places>(digits);
-  }
-  std::string octal_text(std::int32_t v) {
-    log->push_back(Call{Kind::octal_text, static_cast<double>(v)});
-    return inner.octal_text(v);
-  }
-  std::string hexadecimal_text(std::int32_t v) {
-    log->push_back(Call{Kind::hexadecimal_text, static_cast<double>(v)});
-    return inner.hexadecimal_text(v);
-  }
-};
+using Calls = quarvel::bench::NumtextCalls;
 
 // Numbers as a user types them, in four sets: whole numbers, decimals of one to six places,
 // decimals with all sixteen digits, and a mixture of the three, a quarter of them negative; and
@@ -169,21 +77,20 @@ std::vector<double> typed_numbers(Shape shape) {
 struct Workload {
   DigitTables tables = quarvel::convert::make_digit_tables();
   std::vector<double> numbers;
-  std::vector<Call> text_calls;  // number texts and values of texts
-  std::vector<Call> all_calls;   // every call into the number-text layer
+  Calls text_calls;              // number texts and values of texts
+  Calls all_calls;               // and the 16-digit steps and reader's cores
   std::size_t long_results = 0;  // result texts beyond the inline buffer, over the whole set
 
   explicit Workload(Shape shape) : numbers(typed_numbers(shape)) {
-    Recorder recorder{&all_calls, {}};
     for (const double x : numbers) {
-      const RadixResult r = detail::convert(x, tables, recorder);
+      quarvel::bench::add_calls_of_program(x, tables, all_calls);
+      const RadixResult r = quarvel::convert::convert_number(x, tables);
       for (const auto* t : {&r.octal, &r.hexadecimal, &r.binary}) {
         if (t->view().size() > quarvel::convert::ResultText::inline_capacity) ++long_results;
       }
     }
-    for (const Call& c : all_calls) {
-      if (is_text_call(c.kind)) text_calls.push_back(c);
-    }
+    text_calls.number_texts = all_calls.number_texts;
+    text_calls.values_of = all_calls.values_of;
   }
 };
 
@@ -204,49 +111,20 @@ void convert_all(const Workload& w) {
   }
 }
 
-void replay(const std::vector<Call>& calls) {
+void replay(const Calls& calls) {
   char buffer[numtext::max_number_text];
-  for (const Call& c : calls) {
-    switch (c.kind) {
-      case Kind::number_text:
-        benchmark::DoNotOptimize(numtext::write_number_text(c.a, buffer));
-        benchmark::ClobberMemory();
-        break;
-      case Kind::value_of:
-        benchmark::DoNotOptimize(numtext::value_of_text(c.text));
-        break;
-      case Kind::multiply:
-        benchmark::DoNotOptimize(numtext::multiply(c.a, c.b));
-        break;
-      case Kind::add:
-        benchmark::DoNotOptimize(numtext::add(c.a, c.b));
-        break;
-      case Kind::subtract:
-        benchmark::DoNotOptimize(numtext::subtract(c.a, c.b));
-        break;
-      case Kind::to_single:
-        benchmark::DoNotOptimize(numtext::to_single(c.a));
-        break;
-      case Kind::round16:
-        benchmark::DoNotOptimize(numtext::round16(c.a));
-        break;
-      case Kind::round32:
-        benchmark::DoNotOptimize(numtext::round32(c.a));
-        break;
-      case Kind::octal_text:
-        benchmark::DoNotOptimize(numtext::octal_text(static_cast<std::int32_t>(c.a)));
-        break;
-      case Kind::hexadecimal_text:
-        benchmark::DoNotOptimize(numtext::hexadecimal_text(static_cast<std::int32_t>(c.a)));
-        break;
-      case Kind::sixteen_digits:
-        benchmark::DoNotOptimize(numtext::sixteen_digits(c.a));
-        break;
-      case Kind::decimal_value:
-        benchmark::DoNotOptimize(numtext::decimal_value(c.number));
-        break;
-    }
+  for (const double x : calls.number_texts) {
+    benchmark::DoNotOptimize(numtext::write_number_text(x, buffer));
+    benchmark::ClobberMemory();
   }
+  for (const std::string& t : calls.values_of) benchmark::DoNotOptimize(numtext::value_of_text(t));
+  for (const double x : calls.sixteen_digits) benchmark::DoNotOptimize(numtext::sixteen_digits(x));
+  for (const auto& n : calls.decimal_values) benchmark::DoNotOptimize(numtext::decimal_value(n));
+}
+
+std::size_t size_of(const Calls& calls) {
+  return calls.number_texts.size() + calls.values_of.size() + calls.sixteen_digits.size() +
+         calls.decimal_values.size();
 }
 
 void BM_Convert(benchmark::State& state) {
@@ -268,10 +146,9 @@ BENCHMARK(BM_Convert)->Apply(per_shape)->Unit(benchmark::kMicrosecond);
 void BM_ConvertByTexts(benchmark::State& state) {
   const Workload& w = workload(state);
   state.SetLabel(shape_names[state.range(0)]);
-  detail::NumtextCalls calls;
   for (auto _ : state) {
     for (const double x : w.numbers) {
-      RadixResult r = detail::convert_by_texts(x, w.tables, calls);
+      RadixResult r = quarvel::convert::testing::convert_by_texts(x, w.tables);
       benchmark::DoNotOptimize(r);
     }
   }
@@ -280,14 +157,14 @@ void BM_ConvertByTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertByTexts)->Apply(per_shape)->Unit(benchmark::kMicrosecond);
 
-void replay_benchmark(benchmark::State& state, const std::vector<Call>& calls) {
+void replay_benchmark(benchmark::State& state, const Calls& calls) {
   const Workload& w = workload(state);
   state.SetLabel(shape_names[state.range(0)]);
   for (auto _ : state) replay(calls);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(w.numbers.size()));
   state.counters["calls_per_number"] =
-      static_cast<double>(calls.size()) / static_cast<double>(w.numbers.size());
+      static_cast<double>(size_of(calls)) / static_cast<double>(w.numbers.size());
 }
 
 // The number texts and values of texts that the conversion asks for.
@@ -296,7 +173,7 @@ void BM_TextCallsOfConvert(benchmark::State& state) {
 }
 BENCHMARK(BM_TextCallsOfConvert)->Apply(per_shape)->Unit(benchmark::kMicrosecond);
 
-// The same with the rounding, Single and Double arithmetic and radix texts as well.
+// The same with the 16-digit steps and reader's cores of the short ways as well.
 void BM_AllNumtextCallsOfConvert(benchmark::State& state) {
   replay_benchmark(state, workload(state).all_calls);
 }

@@ -1,61 +1,32 @@
-// The number-text calls a batch really makes, recorded from converting 20,000 numbers of the
-// batch's mix, and replayed call for call: the number texts written and the texts read when every
-// step goes through its texts (products in [0, 16), and reads of which more than half are one- or
-// two-character digit texts), and the 16-digit steps and reader's cores of the fraction passes
-// without texts, which the program makes instead. The writes and reads are timed against
-// std::to_chars and std::from_chars on the same doubles and texts, in turn in every iteration
-// (bench_batch_ratios), so that a shared machine slows both alike.
+// The number-text calls a batch makes, gathered from the steps of converting 20,000 numbers of
+// the batch's mix (bench/convert/conversion_calls.hpp), and replayed call for call: the number
+// texts written and the texts read when every step goes through its texts (products in [0, 16),
+// and reads of which more than half are one- or two-character digit texts), and the 16-digit
+// steps and reader's cores of the short ways, which the program makes instead, with the few
+// texts left. The writes and reads are timed against std::to_chars and std::from_chars on the
+// same doubles and texts, in turn in every iteration (bench_batch_ratios), so that a shared
+// machine slows both alike.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "../convert/conversion_calls.hpp"
 #include "batch_numbers.hpp"
 #include "convert/convert.hpp"
-#include "convert/detail/conversion.hpp"
 #include "numtext/numtext.hpp"
 
 namespace {
 
 namespace numtext = quarvel::numtext;
-namespace detail = quarvel::convert::detail;
 
 constexpr std::size_t batch_size = 20'000;
 
-struct Log {
-  std::vector<double> written;                // number texts
-  std::vector<std::string> read;              // values of texts
-  std::vector<double> sixteen;                // 16-digit steps
-  std::vector<numtext::DecimalNumber> cores;  // reader's cores
-};
-
-// Forwards every call to the number-text layer, keeping the four kinds that make up its time.
-struct Recorder : detail::NumtextCalls {
-  Log* log;
-  explicit Recorder(Log* l) : log(l) {}
-  std::string_view number_text(double x, detail::NumberTextBuffer& buffer) {
-    log->written.push_back(x);
-    return NumtextCalls::number_text(x, buffer);
-  }
-  double value_of(std::string_view t, const Where& where = Where::current()) {
-    log->read.emplace_back(t);
-    return NumtextCalls::value_of(t, where);
-  }
-  numtext::SixteenDigits sixteen_digits(double x) {
-    log->sixteen.push_back(x);
-    return NumtextCalls::sixteen_digits(x);
-  }
-  double decimal_value(const numtext::DecimalNumber& n, const Where& where = Where::current()) {
-    log->cores.push_back(n);
-    return NumtextCalls::decimal_value(n, where);
-  }
-};
+using Log = quarvel::bench::NumtextCalls;
 
 struct Batch {
   Log by_texts;
@@ -66,13 +37,11 @@ struct Batch {
   Batch() {
     const auto tables = quarvel::convert::make_digit_tables();
     const std::vector<double> numbers = quarvel::bench::batch_numbers(batch_size, 19930727);
-    Recorder texts(&by_texts);
-    Recorder short_ways_recorder(&short_ways);
     for (const double x : numbers) {
-      benchmark::DoNotOptimize(detail::convert_by_texts(x, tables, texts));
-      benchmark::DoNotOptimize(detail::convert(x, tables, short_ways_recorder));
+      quarvel::bench::add_calls_by_texts(x, tables, by_texts);
+      quarvel::bench::add_calls_of_program(x, tables, short_ways);
     }
-    for (const std::string& t : by_texts.read) {
+    for (const std::string& t : by_texts.values_of) {
       if (t.size() <= 2) ++short_reads;
       std::string cleaned = t;
       if (!cleaned.empty() && cleaned[0] == ' ') cleaned.erase(0, 1);
@@ -129,22 +98,22 @@ void cores_all(const std::vector<numtext::DecimalNumber>& numbers) {
 
 // The steps by texts: the number texts and the values of texts of the batch.
 void bench_batch_number_texts(benchmark::State& state) {
-  for (auto _ : state) write_all(batch().by_texts.written);
-  per_number(state, batch().by_texts.written.size());
+  for (auto _ : state) write_all(batch().by_texts.number_texts);
+  per_number(state, batch().by_texts.number_texts.size());
 }
 BENCHMARK(bench_batch_number_texts)->Unit(benchmark::kMicrosecond);
 
 void bench_batch_to_chars(benchmark::State& state) {
-  for (auto _ : state) to_chars_all(batch().by_texts.written);
-  per_number(state, batch().by_texts.written.size());
+  for (auto _ : state) to_chars_all(batch().by_texts.number_texts);
+  per_number(state, batch().by_texts.number_texts.size());
 }
 BENCHMARK(bench_batch_to_chars)->Unit(benchmark::kMicrosecond);
 
 void bench_batch_values_of_texts(benchmark::State& state) {
-  for (auto _ : state) read_all(batch().by_texts.read);
-  per_number(state, batch().by_texts.read.size());
-  state.counters["short_texts"] =
-      static_cast<double>(batch().short_reads) / static_cast<double>(batch().by_texts.read.size());
+  for (auto _ : state) read_all(batch().by_texts.values_of);
+  per_number(state, batch().by_texts.values_of.size());
+  state.counters["short_texts"] = static_cast<double>(batch().short_reads) /
+                                  static_cast<double>(batch().by_texts.values_of.size());
 }
 BENCHMARK(bench_batch_values_of_texts)->Unit(benchmark::kMicrosecond);
 
@@ -156,23 +125,23 @@ BENCHMARK(bench_batch_from_chars)->Unit(benchmark::kMicrosecond);
 
 // The short ways: what the program's fraction passes call instead, and the few texts left.
 void bench_batch_sixteen_digits(benchmark::State& state) {
-  for (auto _ : state) sixteen_all(batch().short_ways.sixteen);
-  per_number(state, batch().short_ways.sixteen.size());
+  for (auto _ : state) sixteen_all(batch().short_ways.sixteen_digits);
+  per_number(state, batch().short_ways.sixteen_digits.size());
 }
 BENCHMARK(bench_batch_sixteen_digits)->Unit(benchmark::kMicrosecond);
 
 void bench_batch_decimal_values(benchmark::State& state) {
-  for (auto _ : state) cores_all(batch().short_ways.cores);
-  per_number(state, batch().short_ways.cores.size());
+  for (auto _ : state) cores_all(batch().short_ways.decimal_values);
+  per_number(state, batch().short_ways.decimal_values.size());
 }
 BENCHMARK(bench_batch_decimal_values)->Unit(benchmark::kMicrosecond);
 
 void bench_batch_short_way_texts(benchmark::State& state) {
   for (auto _ : state) {
-    write_all(batch().short_ways.written);
-    read_all(batch().short_ways.read);
+    write_all(batch().short_ways.number_texts);
+    read_all(batch().short_ways.values_of);
   }
-  per_number(state, batch().short_ways.written.size() + batch().short_ways.read.size());
+  per_number(state, batch().short_ways.number_texts.size() + batch().short_ways.values_of.size());
 }
 BENCHMARK(bench_batch_short_way_texts)->Unit(benchmark::kMicrosecond);
 
@@ -185,18 +154,18 @@ void bench_batch_ratios(benchmark::State& state) {
   clock::duration write{}, to_chars{}, read{}, from_chars{}, short_ways{}, by_texts{};
   for (auto _ : state) {
     const auto t0 = clock::now();
-    write_all(b.by_texts.written);
+    write_all(b.by_texts.number_texts);
     const auto t1 = clock::now();
-    to_chars_all(b.by_texts.written);
+    to_chars_all(b.by_texts.number_texts);
     const auto t2 = clock::now();
-    read_all(b.by_texts.read);
+    read_all(b.by_texts.values_of);
     const auto t3 = clock::now();
     from_chars_all(b.read_as_from_chars_reads);
     const auto t4 = clock::now();
-    sixteen_all(b.short_ways.sixteen);
-    cores_all(b.short_ways.cores);
-    write_all(b.short_ways.written);
-    read_all(b.short_ways.read);
+    sixteen_all(b.short_ways.sixteen_digits);
+    cores_all(b.short_ways.decimal_values);
+    write_all(b.short_ways.number_texts);
+    read_all(b.short_ways.values_of);
     const auto t5 = clock::now();
     write += t1 - t0;
     to_chars += t2 - t1;

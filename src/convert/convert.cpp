@@ -1,19 +1,36 @@
 #include "convert/convert.hpp"
 
-#include "convert/detail/conversion.hpp"
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "convert/detail/binary_text.hpp"
+#include "convert/detail/whole_part.hpp"
+#include "numtext/numtext.hpp"
 
 namespace quarvel::convert {
 
 DigitTables make_digit_tables() {
-  return DigitTables{
-      {"000", "001", "010", "011", "100", "101", "110", "111"},
-      {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"},
-  };
+  DigitTables t;
+  for (std::size_t i = 0; i < t.triplets.size(); ++i) {
+    for (int bit = 2; bit >= 0; --bit) t.triplets[i].push_back(((i >> bit) & 1) != 0 ? '1' : '0');
+  }
+  for (std::size_t i = 0; i < t.hex_digits.size(); ++i) {
+    t.hex_digits[i] = std::string(1, numtext::digit_alphabet[i]);
+  }
+  return t;
 }
 
 RadixResult convert_number(double x, const DigitTables& tables) {
-  detail::NumtextCalls calls;
-  return detail::convert(x, tables, calls);
+  const detail::WholePart w = detail::whole_part(x);
+  RadixResult r;
+  r.octal_whole_length = detail::write_result_text<3>(r.octal, w, tables);
+  r.hexadecimal_whole_length = detail::write_result_text<4>(r.hexadecimal, w, tables);
+  detail::BinaryText binary = detail::binary_text(
+      w.whole, r.octal.view(), static_cast<std::size_t>(r.octal_whole_length), tables);
+  r.binary = std::move(binary.text);
+  r.binary_whole_length = binary.whole_length;
+  return r;
 }
 
 }  // namespace quarvel::convert

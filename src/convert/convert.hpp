@@ -9,28 +9,17 @@
 // handed in read-only. Errors are raised as quarvel::RunTimeError (6 Overflow, 5 Illegal
 // function call from the text operations).
 //
-// The stages live under convert/detail/, a header each. Where a step writes a text only to read
-// it back (the fraction passes) or reads the value of a single digit (the binary text), the
-// program takes a short way without it, which gives what the steps by texts give, bit for bit.
-// text_ops.hpp holds the text operations a result line is made of.
+// The stages live under convert/detail/, a header each: whole_part.hpp, fraction_digits.hpp and
+// binary_text.hpp. Each takes a short way where a proof shows that it gives what the steps by
+// texts give, bit for bit (a step that writes a text only to read it back, or reads the value of
+// a single digit), and the steps by texts everywhere else. text_ops.hpp holds the text
+// operations a result line is made of.
 #pragma once
 
-#include <array>
-#include <string>
-
+#include "convert/digit_tables.hpp"
 #include "convert/result_text.hpp"
 
 namespace quarvel::convert {
-
-// Entry i of triplets holds the three binary digits of i, high bit first ("000" to "111");
-// entry i of hex_digits holds one upper-case digit ("0" to "9", "A" to "F").
-struct DigitTables {
-  std::array<std::string, 8> triplets;
-  std::array<std::string, 16> hex_digits;
-};
-
-// Fills both tables; the main loop calls it once at start.
-DigitTables make_digit_tables();
 
 // The three result texts, each read through its view().
 struct RadixResult {

@@ -2,20 +2,23 @@
 // handed to the main loop as it is.
 //
 // Up to inline_capacity characters live in an array of the text's own: every result text of a
-// number whose number text is in fixed form (at most 23 octal, 20 hexadecimal and 66 binary
-// characters), so that neither joining its digits nor handing it on touches the heap. A longer
-// text, which only the digit texts of exponent forms can make, moves into a string. The length
-// limit and its error are those of join. The array is not filled beforehand: a copy takes only
-// the characters the text holds.
+// number whose whole part converts (at most 23 octal, 20 hexadecimal and 66 binary characters),
+// so that neither joining its digits nor handing it on touches the heap. A longer text, which
+// only the digit texts of exponent forms can make by texts, moves into a string of its own. The
+// length limit and its error are those of join. A copy or a move takes the array whole, at a
+// size fixed when the program is built, which costs less than a copy of the characters it holds
+// at a size known only then; the array is not filled beforehand.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "convert/text_ops.hpp"
 #include "errors/invariant.hpp"
@@ -29,23 +32,34 @@ class ResultText {
 
   ResultText() = default;
   explicit ResultText(std::string_view start) { join(start); }
-  ResultText(const ResultText& other) : size_(other.size_), spilled_(other.spilled_) {
-    std::memcpy(chars_, other.chars_, other.spilled_.empty() ? other.size_ : 0);
+  ResultText(const ResultText& other)
+      : size_(other.size_),
+        spilled_(other.spilled_ ? std::make_unique<std::string>(*other.spilled_) : nullptr) {
+    std::memcpy(chars_, other.chars_, sizeof chars_);
+  }
+  ResultText(ResultText&& other) noexcept
+      : size_(other.size_), spilled_(std::move(other.spilled_)) {
+    std::memcpy(chars_, other.chars_, sizeof chars_);
   }
   ResultText& operator=(const ResultText& other) {
+    if (this != &other) *this = ResultText(other);
+    return *this;
+  }
+  ResultText& operator=(ResultText&& other) noexcept {
     if (this != &other) {
-      spilled_ = other.spilled_;
+      std::memcpy(chars_, other.chars_, sizeof chars_);
       size_ = other.size_;
-      std::memcpy(chars_, other.chars_, other.spilled_.empty() ? other.size_ : 0);
+      spilled_ = std::move(other.spilled_);
     }
     return *this;
   }
+  ~ResultText() = default;
 
   // Room for a text of exactly n characters written in place (n at most inline_capacity): the
   // text becomes whatever is written there.
   char* write_inline(std::size_t n) {
     QUARVEL_ASSERT(n <= inline_capacity);
-    spilled_.clear();
+    spilled_.reset();
     size_ = n;
     return chars_;
   }
@@ -55,7 +69,7 @@ class ResultText {
   void join(std::string_view piece,
             const std::source_location& where = std::source_location::current()) {
     const std::size_t size = size_ + piece.size();
-    if (size <= inline_capacity && spilled_.empty()) [[likely]] {
+    if (size <= inline_capacity && !spilled_) [[likely]] {
       char* w = chars_ + size_;
       if (piece.size() <= 4) {
         for (const char c : piece) *w++ = c;  // a digit or a triplet: no library copy
@@ -74,7 +88,7 @@ class ResultText {
   }
 
   std::string_view view() const noexcept {
-    return spilled_.empty() ? std::string_view(chars_, size_) : std::string_view(spilled_);
+    return spilled_ ? std::string_view(*spilled_) : std::string_view(chars_, size_);
   }
 
   // Keeps the last n characters, as the text's right part of n would be; raises 5 for n < 0.
@@ -83,10 +97,10 @@ class ResultText {
     if (n < 0) raise(error::illegal_function_call, where);
     const std::size_t kept = std::min(size_, static_cast<std::size_t>(n));
     const std::size_t dropped = size_ - kept;
-    if (spilled_.empty()) {
-      std::memmove(chars_, chars_ + dropped, kept);
+    if (spilled_) {
+      spilled_->erase(0, dropped);
     } else {
-      spilled_.erase(0, dropped);
+      std::memmove(chars_, chars_ + dropped, kept);
     }
     size_ = kept;
   }
@@ -98,14 +112,14 @@ class ResultText {
     if (size > static_cast<std::size_t>(max_text_length)) {
       raise(error::illegal_function_call, where);
     }
-    if (spilled_.empty()) spilled_.assign(chars_, size_);
-    spilled_.append(piece);
+    if (!spilled_) spilled_ = std::make_unique<std::string>(chars_, size_);
+    spilled_->append(piece);
     size_ = size;
   }
 
   char chars_[inline_capacity];
   std::size_t size_ = 0;
-  std::string spilled_;
+  std::unique_ptr<std::string> spilled_;  // the text, once it is longer than the array
 };
 
 }  // namespace quarvel::convert

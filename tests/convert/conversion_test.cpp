@@ -1,6 +1,4 @@
 // The radix conversion on example numbers whose results are fixed, stage by stage and whole.
-#include "convert/detail/conversion.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,9 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "by_texts.hpp"
 #include "convert/convert.hpp"
+#include "convert/detail/binary_text.hpp"
+#include "convert/detail/whole_part.hpp"
 #include "errors/invariant.hpp"
 #include "errors/run_time_error.hpp"
+#include "numtext/numtext.hpp"
 
 namespace quarvel::convert {
 namespace {
@@ -34,7 +36,7 @@ TEST(DigitTables, EntriesAreTheDigitsOfTheirIndex) {
 // stage that made it, never cut short in silence.
 TEST(WholePart, AFractionTextBeyondTheBufferIsAnInternalError) {
   if (!invariants_checked) GTEST_SKIP() << "built without the invariant checks";
-  detail::WholePart w;
+  detail::WholePartTexts w;
   w.set_fraction_text(std::string(numtext::max_number_text, '7'));
   EXPECT_EQ(w.fraction_text(), std::string(numtext::max_number_text, '7'));
   try {
@@ -79,13 +81,12 @@ TEST(WholePart, FractionTextAndWholeDigits) {
       {-1E-17, " 0", "0", "0"},
       {-4.9406564584124654E-324, " 0", "0", "0"},
   };
-  detail::NumtextCalls calls;
   for (const auto& c : cases) {
     SCOPED_TRACE("x=" + std::to_string(c.x));
-    const auto w = detail::whole_part(c.x, calls);
+    const auto w = detail::whole_part_by_texts(c.x);
     EXPECT_EQ(w.fraction_text(), c.fraction_text);
-    EXPECT_EQ(w.octal, c.octal);
-    EXPECT_EQ(w.hexadecimal, c.hexadecimal);
+    EXPECT_EQ(numtext::octal_text(w.whole), c.octal);
+    EXPECT_EQ(numtext::hexadecimal_text(w.whole), c.hexadecimal);
   }
 }
 
@@ -149,13 +150,12 @@ TEST(FractionDigits, ElevenDigitsFromTheNumberTextsOfTheProducts) {
       {".99999999999999999", "77777777777", "FFFFFFFFFFF"},
   };
   const DigitTables tables = make_digit_tables();
-  detail::NumtextCalls calls;
   for (const auto& c : cases) {
     SCOPED_TRACE("fraction text \"" + c.fraction_text + "\"");
     ResultText octal;
     ResultText hexadecimal;
-    detail::join_fraction_digits(c.fraction_text, 8, tables, octal, calls);
-    detail::join_fraction_digits(c.fraction_text, 16, tables, hexadecimal, calls);
+    testing::join_fraction_digits(c.fraction_text, 8, tables, octal);
+    testing::join_fraction_digits(c.fraction_text, 16, tables, hexadecimal);
     EXPECT_EQ(octal.view(), c.octal);
     EXPECT_EQ(hexadecimal.view(), c.hexadecimal);
   }
@@ -260,14 +260,16 @@ TEST(RadixResult, ResultTextsAndWholeLengths) {
 
 TEST(BinaryText, AtMostTwoLeadingZerosGo) {
   const DigitTables tables = make_digit_tables();
-  detail::NumtextCalls calls;
-  EXPECT_EQ(detail::binary_text("0.4", tables, calls).view(), "0.100");
-  EXPECT_EQ(detail::binary_text("1.0", tables, calls).view(), "1.000");
-  EXPECT_EQ(detail::binary_text("17.0", tables, calls).view(), "1111.000");
-  EXPECT_EQ(detail::binary_text("37.0", tables, calls).view(), "11111.000");
-  EXPECT_EQ(detail::binary_text("4.0", tables, calls).view(), "100.000");
+  const auto binary = [&tables](std::string_view octal) {
+    return std::string(detail::binary_text_by_texts(octal, tables).text.view());
+  };
+  EXPECT_EQ(binary("0.4"), "0.100");
+  EXPECT_EQ(binary("1.0"), "1.000");
+  EXPECT_EQ(binary("17.0"), "1111.000");
+  EXPECT_EQ(binary("37.0"), "11111.000");
+  EXPECT_EQ(binary("4.0"), "100.000");
   // The removal counts steps, not digits: "00" before a "0" triplet leaves that triplet.
-  EXPECT_EQ(detail::binary_text("01.0", tables, calls).view(), "0001.000");
+  EXPECT_EQ(binary("01.0"), "0001.000");
 }
 
 }  // namespace

@@ -19,10 +19,9 @@
 #include <string_view>
 
 #include "convert/convert.hpp"
-#include "convert/detail/digit_passes.hpp"
+#include "convert/detail/constants.hpp"
 #include "convert/detail/fraction_digits.hpp"
-#include "convert/detail/numtext_calls.hpp"
-#include "convert/detail/passes_without_texts.hpp"
+#include "convert/detail/remainder.hpp"
 #include "convert/detail/text_views.hpp"
 #include "numtext/numtext.hpp"
 #include "support/sweep_size.hpp"
@@ -34,6 +33,9 @@ using detail::digit_unit;
 using detail::powers_of_ten;
 
 std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+// A bound of the proof, in units of the last digit (it is held in units of 2^-64 of them).
+double in_units(detail::uint128 bound) { return static_cast<double>(bound) * 0x1p-64; }
 
 // The remainder text of digits after the point in units of 10^-15, with its trailing zeros
 // dropped down to places digits (at least the significant ones).
@@ -49,22 +51,20 @@ std::string remainder_text(std::uint64_t after_point, int places) {
 // texts from the same product.
 struct General {
   double value = 0.0;  // of the remainder text
-  std::optional<detail::KnownPass> on_value;
+  std::optional<detail::Pass> on_value;
   std::string digit_text;        // joined by the pass by texts
   double texts_remainder = 0.0;  // the value of its remainder text
 };
 
 General general_way(std::string_view text, int base, const DigitTables& tables) {
-  detail::NumtextCalls calls;
   General g;
   g.value = numtext::value_of_text(text);
   const double product = numtext::multiply(g.value, base);
-  g.on_value = detail::pass_on_value(product, base, calls);
-  ResultText out;
+  g.on_value = detail::try_pass_on_product(product, base);
   detail::NumberTextBuffer buffer;
-  const std::string_view next = detail::pass_by_texts(product, base, tables, out, buffer, calls);
-  g.digit_text = std::string(out.view());
-  g.texts_remainder = numtext::value_of_text(next);
+  const detail::ProductTexts t = detail::split_product_text(product, base, tables, buffer);
+  g.digit_text = std::string(t.digit);
+  g.texts_remainder = numtext::value_of_text(t.remainder);
   return g;
 }
 
@@ -157,10 +157,10 @@ std::uint64_t check_pass(std::uint64_t after_point, int places, int base, const 
                          Met& met) {
   const std::string text = remainder_text(after_point, places);
   const General g = general_way(text, base, tables);
-  detail::NumtextCalls calls;
-  const double value = detail::value_of_digits(after_point, calls);
+  const double value = detail::value_of_digits(after_point);
   EXPECT_EQ(bits(value), bits(g.value)) << text;
-  const detail::DigitPass d = detail::digit_pass(after_point, base);
+  const std::optional<detail::Pass> d =
+      detail::try_pass_on_digits({detail::KnownRemainder::Kind::digits, after_point, 0.0}, base);
   const std::uint64_t product = static_cast<std::uint64_t>(base) * after_point;
   ++met.passes;
   ++met.places[text.size() - 1];
@@ -169,7 +169,7 @@ std::uint64_t check_pass(std::uint64_t after_point, int places, int base, const 
   if (product == digit_unit) ++met.at_one;
   if (product == 8 * digit_unit) ++met.at_eight;
   if (product == 10 * digit_unit) ++met.at_ten;
-  if (!d.taken) {
+  if (!d) {
     // Only products up to 0.1, from 0.5 to below 1, and hexadecimal ones from 8 to below 10.
     EXPECT_TRUE(product <= digit_unit / 10 || (product >= digit_unit / 2 && product < digit_unit) ||
                 (base == 16 && product >= 8 * digit_unit && product < 10 * digit_unit))
@@ -191,21 +191,21 @@ std::uint64_t check_pass(std::uint64_t after_point, int places, int base, const 
     ADD_FAILURE() << text << " in base " << base << ": the value's pass declined";
     return 0;
   }
-  EXPECT_EQ(d.digit, g.on_value->digit) << text << " in base " << base;
-  const std::string digit_text = base == 8 ? std::string(1, static_cast<char>('0' + d.digit))
-                                           : tables.hex_digits[static_cast<std::size_t>(d.digit)];
-  EXPECT_EQ(digit_text, g.digit_text) << text << " in base " << base;
-  const double next = detail::value_of_digits(d.after_point, calls);
+  EXPECT_EQ(d->digit, g.on_value->digit) << text << " in base " << base;
+  EXPECT_EQ(std::string(1, d->digit), g.digit_text) << text << " in base " << base;
+  EXPECT_EQ(d->next.kind, detail::KnownRemainder::Kind::digits) << text;
+  const std::uint64_t next_digits = d->next.after_point;
+  const double next = detail::value_of_digits(next_digits);
   if (g.on_value->next.kind != detail::KnownRemainder::Kind::digits) {
     ++met.below_one;
-    EXPECT_EQ(bits(next), bits(detail::value_of_known(g.on_value->next, calls)))
+    EXPECT_EQ(bits(next), bits(detail::value_of_known(g.on_value->next)))
         << text << " in base " << base;
   } else {
-    EXPECT_EQ(d.after_point, g.on_value->next.after_point) << text << " in base " << base;
+    EXPECT_EQ(next_digits, g.on_value->next.after_point) << text << " in base " << base;
   }
   EXPECT_EQ(bits(next), bits(g.texts_remainder))
-      << text << " in base " << base << ": the next remainder " << d.after_point;
-  return d.after_point;
+      << text << " in base " << base << ": the next remainder " << next_digits;
+  return next_digits;
 }
 
 // From one remainder, the passes after it as far as the digits take them, up to eleven.
@@ -277,9 +277,9 @@ TEST(DigitPassesSweep, RemaindersOfEveryShapeAndThePassesAfterThem) {
   EXPECT_GT(met.deviation_below_one, 0.27);
   EXPECT_GT(met.deviation_below_eight, 0.43);
   EXPECT_GT(met.deviation_from_ten, 0.085);
-  EXPECT_LE(met.deviation_below_one, detail::digit_pass_bounds::below_one);
-  EXPECT_LE(met.deviation_below_eight, detail::digit_pass_bounds::from_one);
-  EXPECT_LE(met.deviation_from_ten, detail::digit_pass_bounds::from_ten);
+  EXPECT_LE(met.deviation_below_one, in_units(detail::digit_pass_bounds::below_one));
+  EXPECT_LE(met.deviation_below_eight, in_units(detail::digit_pass_bounds::from_one));
+  EXPECT_LE(met.deviation_from_ten, in_units(detail::digit_pass_bounds::from_ten));
   std::printf(
       "%d starts, %ld passes, %ld of them on the digits alone; last digits 0 to 8: %ld %ld %ld "
       "%ld %ld; the largest deviations met %.4f, %.4f and %.4f units\n",

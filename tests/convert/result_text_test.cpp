@@ -1,6 +1,8 @@
 // A result text keeps short texts in an array of its own and
 // moves longer ones into a string: on both sides of that move it must give what join and the
 // right part give, up to the longest text and its error, and copies and moves must keep it.
+#include "convert/result_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,7 +1,7 @@
-// The conversion with its short way against the general steps by texts: every result text and
+// The conversion with its short ways against the general steps by texts: every result text and
 // length the same for millions of numbers, and every error with its number and failing place; then
-// the fraction digits without texts from fraction texts of every kind, and the whole digits and
-// the binary text from the bits of whole values of every shape.
+// the fraction digits from fraction texts of every kind, and the whole digits and the binary text
+// from the bits of whole values of every shape.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,22 +9,24 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "by_texts.hpp"
 #include "convert/convert.hpp"
-#include "convert/detail/conversion.hpp"
-#include "convert/detail/digit_passes.hpp"
-#include "convert/detail/passes_without_texts.hpp"
-#include "convert/detail/without_texts.hpp"
-#include "counted_calls.hpp"
+#include "convert/detail/binary_text.hpp"
+#include "convert/detail/constants.hpp"
+#include "convert/detail/fraction_digits.hpp"
+#include "convert/detail/remainder.hpp"
 #include "errors/run_time_error.hpp"
 #include "number_shapes.hpp"
 #include "numtext/numtext.hpp"
 #include "support/sweep_size.hpp"
+#include "ways.hpp"
 
 namespace quarvel::convert {
 namespace {
@@ -58,15 +60,14 @@ Outcome outcome_of(Step step) {
   return o;
 }
 
-// The conversion as the program has it (the short way where it is taken), or by the general
+// The conversion as the program has it (the short ways where they are taken), or by the general
 // steps alone.
 enum class Way { program, general_steps };
 
-template <class Calls>
-Outcome conversion(double x, const DigitTables& tables, Calls& calls, Way way) {
+Outcome conversion(double x, const DigitTables& tables, Way way) {
   return outcome_of([&](Outcome& o) {
-    const RadixResult r = way == Way::program ? detail::convert(x, tables, calls)
-                                              : detail::convert_by_texts(x, tables, calls);
+    const RadixResult r =
+        way == Way::program ? convert_number(x, tables) : testing::convert_by_texts(x, tables);
     o.texts = {std::string(r.octal.view()), std::string(r.hexadecimal.view()),
                std::string(r.binary.view())};
     o.lengths = {r.octal_whole_length, r.hexadecimal_whole_length, r.binary_whole_length};
@@ -102,10 +103,9 @@ TEST(ShortWaysSweep, EveryResultTextAndErrorAsTheConversionByTexts) {
   const DigitTables tables = make_digit_tables();
   std::mt19937_64 random(19930727);
   testing::Shapes shapes(271828);
-  testing::CountedCalls counted;
-  detail::NumtextCalls calls;
   const int count = quarvel::testing::sweep_cases(2'000'000);
   int errors = 0;
+  long short_ways = 0;  // whole parts and passes that a short way took, of all numbers
   long typed_numbers = 0;
   long typed_with_digit_passes = 0;
   long typed_digit_passes = 0;
@@ -114,26 +114,30 @@ TEST(ShortWaysSweep, EveryResultTextAndErrorAsTheConversionByTexts) {
     const bool typed = i % 2 == 0;
     const double x = typed ? typed_number(random) : shapes.next();
     if (x == 0.0) continue;
-    const Outcome by_texts = conversion(x, tables, calls, Way::general_steps);
-    const long digit_passes_before = counted.digit_passes_taken;
-    const long number_texts_before = counted.number_texts;
-    const Outcome short_ways = conversion(x, tables, counted, Way::program);
-    ASSERT_EQ(short_ways, by_texts) << std::hexfloat << x << " " << numtext::number_to_text(x);
+    const Outcome by_texts = conversion(x, tables, Way::general_steps);
+    const Outcome program = conversion(x, tables, Way::program);
+    ASSERT_EQ(program, by_texts) << std::hexfloat << x << " " << numtext::number_to_text(x);
     if (by_texts.error != 0) ++errors;
+    const testing::Ways ways = testing::ways_of_number(x, tables);
+    short_ways += static_cast<long>(ways.whole_part_short_way) + ways.passes[testing::on_digits] +
+                  ways.passes[testing::by_division] + ways.passes[testing::on_value];
     if (typed) {
       // The numbers whose whole part overflows write the number text that the 32-bit rounding
-      // refuses; the count is of the others.
-      if (by_texts.error == 0) typed_number_texts += counted.number_texts - number_texts_before;
-      const long taken = counted.digit_passes_taken - digit_passes_before;
+      // refuses; the count is of the others: a whole part or a pass by texts writes one.
+      if (by_texts.error == 0) {
+        typed_number_texts +=
+            static_cast<long>(!ways.whole_part_short_way) + ways.passes[testing::by_texts];
+      }
+      const long taken = ways.passes[testing::on_digits];
       ++typed_numbers;
       typed_digit_passes += taken;
       if (taken > 0) ++typed_with_digit_passes;
     }
   }
-  // The short way was taken: a typed number that converts wrote a number text hardly ever (the
-  // carries), most
-  // of the typed numbers' passes went on the digits alone, and some numbers overflowed.
-  EXPECT_GT(counted.sixteen_digits_calls + counted.digit_passes_taken, 5L * count);
+  // The short ways were taken: a typed number that converts wrote a number text hardly ever (the
+  // carries), most of the typed numbers' passes went on the digits alone, and some numbers
+  // overflowed.
+  EXPECT_GT(short_ways, 5L * count);
   EXPECT_GT(typed_digit_passes, 5L * typed_numbers);
   EXPECT_GT(typed_with_digit_passes, typed_numbers / 2);
   EXPECT_LT(typed_number_texts, typed_numbers / 20);
@@ -141,9 +145,9 @@ TEST(ShortWaysSweep, EveryResultTextAndErrorAsTheConversionByTexts) {
   std::printf("%d numbers, %ld of them typed; %ld of these took %ld passes on the digits alone\n",
               count, typed_numbers, typed_with_digit_passes, typed_digit_passes);
   std::printf(
-      "all numbers: %ld passes on the digits alone, %ld 16-digit steps; %ld number texts "
-      "for the typed ones\n",
-      counted.digit_passes_taken, counted.sixteen_digits_calls, typed_number_texts);
+      "all numbers: %ld whole parts and passes the short ways; %ld number texts for the "
+      "typed ones\n",
+      short_ways, typed_number_texts);
 }
 
 // Fraction texts of every kind the whole part makes, and others it never makes: with exponent
@@ -182,38 +186,43 @@ std::string fraction_text(std::mt19937_64& random) {
   }
 }
 
-// The fraction digits without texts from what a fraction text is known as (its digits where it is
-// "." and up to 15 digits, else the value the general steps read from it first), against the
-// general steps on the text: where the short way is taken, the same digits.
+// The fraction digits from what a fraction text is known as (its digits where it is "." and up to
+// 15 digits, else the value the general steps read from it first), against the general steps on
+// the text: the same digits wherever the passes take it, a value in [0, 1].
 TEST(ShortWaysSweep, FractionDigitsOfEveryKindOfFractionTextAsTheStepsByTexts) {
   const DigitTables tables = make_digit_tables();
   std::mt19937_64 random(16);
-  testing::CountedCalls calls;
   const int count = quarvel::testing::sweep_cases(400'000);
   int errors = 0;
-  long declined = 0;
+  long declined = 0;  // outside [0, 1], or with a pass by texts
+  long digit_passes = 0;
   for (int i = 0; i < count; ++i) {
     const std::string text = fraction_text(random);
     for (const int base : {8, 16}) {
       const Outcome by_texts = outcome_of([&](Outcome& o) {
         ResultText out;
-        detail::join_fraction_digits(text, base, tables, out, calls);
+        testing::join_fraction_digits(text, base, tables, out);
         o.texts = {std::string(out.view())};
       });
       if (by_texts.error != 0) {
         ++errors;
-        continue;  // such a text reads with an error: the short way never starts from it
+        continue;  // such a text reads with an error: the passes never start from it
       }
-      detail::KnownRemainder known;
-      if (const auto digits = detail::digits_of_fraction_text(text)) {
-        known = {detail::KnownRemainder::Kind::digits, *digits, 0.0};
-      } else {
-        known = {detail::KnownRemainder::Kind::value, 0, numtext::value_of_text(text)};
-      }
-      char digits[detail::fraction_passes];
-      if (!detail::write_fraction_digits_without_texts(known, base, digits, calls)) {
+      const detail::KnownRemainder known = detail::remainder_of_text(text);
+      const double value = detail::value_of_known(known);
+      if (!(value >= 0.0 && value <= 1.0)) {  // no whole part makes it
         ++declined;
         continue;
+      }
+      testing::Ways ways;
+      testing::add_ways_of_passes(known, base, tables, ways);
+      if (ways.passes[testing::by_texts] > 0) ++declined;
+      digit_passes += ways.passes[testing::on_digits];
+      char digits[detail::fraction_passes];
+      if (base == 8) {
+        detail::write_fraction_digits<8>(known, tables, digits);
+      } else {
+        detail::write_fraction_digits<16>(known, tables, digits);
       }
       ASSERT_EQ(std::string(digits, sizeof digits), by_texts.texts[0])
           << "\"" << text << "\" in base " << base;
@@ -221,12 +230,12 @@ TEST(ShortWaysSweep, FractionDigitsOfEveryKindOfFractionTextAsTheStepsByTexts) {
   }
   EXPECT_GT(errors, count / 100);
   // Values of 1 and more, whole numbers and carries are most of the other kinds: declined. The
-  // short way took the passes of well over a third of the texts in either base.
+  // short ways took the passes of well over a third of the texts in either base.
   EXPECT_LT(declined, 2L * count - 2L * count / 3);
   // A point and up to 15 digits is one kind in eight, each with 11 passes in either base.
-  EXPECT_GT(calls.digit_passes_taken, 2L * count);
+  EXPECT_GT(digit_passes, 2L * count);
   std::printf("%d fraction texts: %ld passes on the digits alone, %ld declined\n", count,
-              calls.digit_passes_taken, declined);
+              digit_passes, declined);
 }
 
 // Whole values of every shape: at and around every power of two and its negative, the ends of the
@@ -250,7 +259,6 @@ std::vector<std::int32_t> whole_values_of_every_shape(std::mt19937_64& random) {
 // (eleven, or any count up to eleven).
 TEST(ShortWaysSweep, BinaryTextFromTheBitsAsTheStepsByTexts) {
   const DigitTables tables = make_digit_tables();
-  detail::NumtextCalls calls;
   std::mt19937_64 random(8);
   for (const std::int32_t whole : whole_values_of_every_shape(random)) {
     // Eleven digits mostly, as the passes give; any count up to eleven now and then.
@@ -260,13 +268,14 @@ TEST(ShortWaysSweep, BinaryTextFromTheBitsAsTheStepsByTexts) {
     for (std::size_t j = 0; j < digits; ++j) {
       fraction.push_back(static_cast<char>('0' + random() % 8));
     }
-    ResultText bits;
-    std::size_t whole_length = 0;
-    detail::write_binary_text(bits, whole_length, whole, fraction);
+    const std::optional<detail::BinaryText> bits =
+        detail::try_binary_text_from_bits(whole, fraction);
     const std::string octal = numtext::octal_text(whole) + "." + fraction;
-    const ResultText steps = detail::binary_text(octal, tables, calls);
-    ASSERT_EQ(bits.view(), steps.view()) << octal;
-    ASSERT_EQ(static_cast<int>(whole_length), detail::whole_length(steps.view(), calls)) << octal;
+    ASSERT_TRUE(bits.has_value()) << octal;
+    const detail::BinaryText steps = detail::binary_text_by_texts(octal, tables);
+    ASSERT_EQ(bits->text.view(), steps.text.view()) << octal;
+    ASSERT_EQ(bits->whole_length, detail::whole_length(steps.text.view())) << octal;
+    ASSERT_EQ(steps.whole_length, detail::whole_length(steps.text.view())) << octal;
   }
 }
 

@@ -1,26 +1,35 @@
-// The short way of the conversion on cases whose results are fixed: the digit count and powers it
-// uses, the pass on a product's value at its edges, the zero remainder that ends the passes, the
-// carry that declines the short way, and the binary text from the bits, each also counted to show
-// which way was taken.
+// The short ways of the conversion on cases whose results are fixed: the digit count and powers
+// they use, the pass on a product's value at its edges, the zero remainder that ends the passes,
+// the carry that only the texts can tell, and the binary text from the bits, each with the way it
+// took as each short way's optional tells it.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "by_texts.hpp"
 #include "convert/convert.hpp"
-#include "convert/detail/conversion.hpp"
+#include "convert/detail/binary_text.hpp"
+#include "convert/detail/constants.hpp"
 #include "convert/detail/fraction_digits.hpp"
-#include "counted_calls.hpp"
-#include "pass_without_texts.hpp"
+#include "convert/detail/remainder.hpp"
+#include "numtext/numtext.hpp"
+#include "ways.hpp"
 
 namespace quarvel::convert {
 namespace {
 
 using Kind = detail::KnownRemainder::Kind;
+
+std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 TEST(DecimalDigitCount, AtEveryPowerOfTenAndTwo) {
   std::uint64_t power = 1;
@@ -54,7 +63,7 @@ struct PassCase {
   double remainder;  // the value of the remainder text
 };
 
-TEST(PassWithoutTexts, ProductsAtTheEdges) {
+TEST(PassOnTheValue, ProductsAtTheEdges) {
   const std::vector<PassCase> cases = {
       {0.8, 8, true, 0, 0.8},                 // remainder text " .8"
       {6.4, 8, true, 6, 0.4},                 // digit 6, remainder text ".4"
@@ -80,24 +89,20 @@ TEST(PassWithoutTexts, ProductsAtTheEdges) {
       {1e20, 16, false, 0, 0.0},  // a product of a fraction text of 1 or more
       {std::numeric_limits<double>::quiet_NaN(), 8, false, 0, 0.0},
   };
-  testing::CountedCalls calls;
   for (const PassCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.product) + " in base " + std::to_string(c.base));
-    const testing::PassWithoutTexts p = testing::pass_without_texts(c.product, c.base, calls);
-    EXPECT_EQ(p.taken, c.taken);
-    if (!c.taken) continue;
-    EXPECT_EQ(p.digit, c.digit);
-    EXPECT_EQ(p.remainder, c.remainder);
+    const std::optional<detail::Pass> p = detail::try_pass_on_product(c.product, c.base);
+    EXPECT_EQ(p.has_value(), c.taken);
+    if (!c.taken || !p) continue;
+    EXPECT_EQ(p->digit, numtext::digit_alphabet[c.digit]);
+    EXPECT_EQ(bits(detail::value_of_known(p->next)), bits(c.remainder));
   }
-  EXPECT_EQ(calls.number_texts, 0);
-  EXPECT_EQ(calls.values_of, 0);
 }
 
-// ".5" in base 8: one pass on the digits gives 4 with the remainder "0", which ends the passes; no
-// text is written or read, and no product is formed. In base 16 the product 8 is not one the digits
-// tell (products from 8 to 10 are left to the value), which gives 8 and the remainder "0" as well.
-// A remainder known by its value 0 ends the passes at once. The steps by texts read and write
-// every remainder text.
+// ".5" in base 8: one pass on the digits gives 4 with the remainder "0", which ends the passes. In
+// base 16 the product 8 is not one the digits tell (products from 8 to 10 are left to division),
+// which gives 8 and the remainder "0" as well. A remainder known by its value 0 ends the passes
+// at once. Pass by pass, each digit and each remainder is the one the steps by texts read.
 TEST(ZeroRemainder, EndsThePasses) {
   const DigitTables tables = make_digit_tables();
   struct Case {
@@ -105,8 +110,8 @@ TEST(ZeroRemainder, EndsThePasses) {
     detail::KnownRemainder known;  // the same text as the short way knows it
     int base;
     std::string digits;
-    long value_passes;  // the short way: the passes that took the value, by division or not
-    long digit_passes_taken;
+    long value_passes;  // the passes that took the value, by division or not
+    long digit_passes;  // the passes on the digits alone
   };
   const std::vector<Case> cases = {
       {".5", {Kind::digits, 500000000000000, 0.0}, 8, "40000000000", 0, 1},
@@ -121,37 +126,62 @@ TEST(ZeroRemainder, EndsThePasses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fraction_text + " in base " + std::to_string(c.base));
-    testing::CountedCalls short_way;
     char digits[detail::fraction_passes];
-    ASSERT_TRUE(detail::write_fraction_digits_without_texts(c.known, c.base, digits, short_way));
+    if (c.base == 8) {
+      detail::write_fraction_digits<8>(c.known, tables, digits);
+    } else {
+      detail::write_fraction_digits<16>(c.known, tables, digits);
+    }
     EXPECT_EQ(std::string(digits, sizeof digits), c.digits);
-    EXPECT_EQ(short_way.multiplies + short_way.division_passes_taken, c.value_passes);
-    EXPECT_EQ(short_way.values_of, 0);
-    EXPECT_EQ(short_way.digit_passes_taken, c.digit_passes_taken);
-    EXPECT_EQ(short_way.number_texts, 0);
-    testing::CountedCalls by_texts;
     ResultText out;
-    detail::join_fraction_digits(c.fraction_text, c.base, tables, out, by_texts);
+    testing::join_fraction_digits(c.fraction_text, c.base, tables, out);
     EXPECT_EQ(out.view(), c.digits);
-    EXPECT_EQ(by_texts.multiplies, 11);
-    EXPECT_EQ(by_texts.number_texts, 11);
-    EXPECT_EQ(by_texts.digit_passes, 0);
+    // The same passes one by one, against the texts: the remainder a zero ends.
+    long ways[testing::way_count] = {};
+    detail::KnownRemainder known = c.known;
+    detail::NumberTextBuffer text;
+    std::string_view remainder = c.fraction_text;
+    for (int pass = 0; pass < detail::fraction_passes; ++pass) {
+      const double product = numtext::multiply(numtext::value_of_text(remainder), c.base);
+      const detail::ProductTexts t = detail::split_product_text(product, c.base, tables, text);
+      remainder = t.remainder;
+      if (detail::reads_as_zero(known)) {
+        EXPECT_EQ(t.digit, "0") << "pass " << pass;
+        EXPECT_EQ(numtext::value_of_text(remainder), 0.0) << "pass " << pass;
+        continue;
+      }
+      ++ways[testing::way_of_pass(known, c.base)];
+      const detail::Pass p = detail::fraction_pass(known, c.base, tables);
+      EXPECT_EQ(std::string(1, p.digit), t.digit) << "pass " << pass;
+      EXPECT_EQ(bits(detail::value_of_known(p.next)), bits(numtext::value_of_text(remainder)))
+          << "pass " << pass;
+      known = p.next;
+    }
+    EXPECT_EQ(ways[testing::by_division] + ways[testing::on_value], c.value_passes);
+    EXPECT_EQ(ways[testing::on_digits], c.digit_passes);
+    EXPECT_EQ(ways[testing::by_texts], 0);
   }
 }
 
 // A product just below the base whose number text rounds up to the base (the first hexadecimal
 // product of .9999999999999999 is 15.999999999999998, written 16) is one only its text can tell:
-// the short way declines, and the number takes the general steps, which give the highest digit and
-// go on with what lies beyond it.
-TEST(PassWithoutTexts, ACarryDeclinesTheShortWay) {
+// every short way declines it, and the pass by texts gives the highest digit and goes on with what
+// lies beyond it.
+TEST(PassOnTheValue, ACarryIsLeftToTheTexts) {
   const DigitTables tables = make_digit_tables();
-  testing::CountedCalls calls;
   const detail::KnownRemainder known{Kind::value, 0, numtext::value_of_text(".9999999999999999")};
+  EXPECT_FALSE(detail::try_pass_on_digits(known, 16).has_value());
+  EXPECT_FALSE(detail::try_pass_by_division(known, 16).has_value());
+  EXPECT_FALSE(detail::try_pass_on_value(known, 16).has_value());
+  const detail::Pass p = detail::pass_by_texts(known, 16, tables);
+  EXPECT_EQ(p.digit, 'F');
+  const double rest = numtext::subtract(15.999999999999998, 15.0);
+  EXPECT_EQ(p.next.value, numtext::value_of_text(numtext::number_to_text(rest)));
   char digits[detail::fraction_passes];
-  EXPECT_FALSE(detail::write_fraction_digits_without_texts(known, 16, digits, calls));
-  EXPECT_EQ(calls.sixteen_digits_calls, 1);
+  detail::write_fraction_digits<16>(known, tables, digits);
+  EXPECT_EQ(std::string(digits, sizeof digits), "FFFFFFFFFFF");
   ResultText out;
-  detail::join_fraction_digits(".9999999999999999", 16, tables, out, calls);
+  testing::join_fraction_digits(".9999999999999999", 16, tables, out);
   EXPECT_EQ(out.view(), "FFFFFFFFFFF");
   const RadixResult r = convert_number(0.9999999999999999, tables);
   EXPECT_EQ(r.hexadecimal.view(), "0.FFFFFFFFFFF");
@@ -173,21 +203,24 @@ TEST(BinaryText, FromTheBitsAsTheStepsFromTheOctalText) {
       {2147483647, "7", std::string(31, '1') + ".111"},
       {-2147483648, "", "1" + std::string(31, '0') + "."},
   };
-  testing::CountedCalls calls;
   for (const Case& c : cases) {
-    ResultText bits;
-    std::size_t whole_length = 0;
-    detail::write_binary_text(bits, whole_length, c.whole, c.octal_fraction);
-    EXPECT_EQ(bits.view(), c.binary) << c.whole;
-    EXPECT_EQ(whole_length, bits.view().find('.')) << c.whole;
+    const std::optional<detail::BinaryText> bits =
+        detail::try_binary_text_from_bits(c.whole, c.octal_fraction);
+    ASSERT_TRUE(bits.has_value()) << c.whole;
+    EXPECT_EQ(bits->text.view(), c.binary) << c.whole;
+    EXPECT_EQ(static_cast<std::size_t>(bits->whole_length), bits->text.view().find('.')) << c.whole;
     const std::string octal = numtext::octal_text(c.whole) + "." + c.octal_fraction;
-    EXPECT_EQ(detail::binary_text(octal, tables, calls).view(), c.binary) << octal;
+    EXPECT_EQ(detail::binary_text_by_texts(octal, tables).text.view(), c.binary) << octal;
   }
   // The steps on any text read the value of every character but the point: 0 for the letter D and
-  // the sign.
-  const long before = calls.values_of;
-  EXPECT_EQ(detail::binary_text("1.6D+1", tables, calls).view(), "1.110000000001");
-  EXPECT_EQ(calls.values_of - before, 5);
+  // the sign. The bits cannot show those characters, nor 8 and 9: that way declines them.
+  EXPECT_EQ(detail::binary_text_by_texts("1.6D+1", tables).text.view(), "1.110000000001");
+  for (const std::string_view fraction : {"6D+1", "12345678", "9", "0123456701234"}) {
+    EXPECT_FALSE(detail::try_binary_text_from_bits(1, fraction).has_value()) << fraction;
+  }
+  const detail::BinaryText by_the_stage = detail::binary_text(1, "1.6D+1", 1, tables);
+  EXPECT_EQ(by_the_stage.text.view(), "1.110000000001");
+  EXPECT_EQ(by_the_stage.whole_length, 1);
 }
 
 }  // namespace

@@ -1,49 +1,217 @@
-// The result-texts stage by its texts: the binary text derived from the octal text, and the
-// whole-part lengths of the three result texts.
+// The last stage: the octal and hexadecimal result texts joined from the whole digits and the
+// fraction digits, the binary result text derived from the octal one, and the three whole-part
+// lengths. The binary text comes from the bits where it can, else from the octal text.
 #pragma once
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <utility>
 
-#include "convert/convert.hpp"
-#include "convert/detail/numtext_calls.hpp"
+#include "convert/detail/constants.hpp"
+#include "convert/detail/fraction_digits.hpp"
 #include "convert/detail/text_views.hpp"
+#include "convert/detail/whole_part.hpp"
+#include "convert/digit_tables.hpp"
 #include "convert/result_text.hpp"
+#include "errors/invariant.hpp"
+#include "numtext/numtext.hpp"
 
 namespace quarvel::convert::detail {
 
-// The binary result text: three binary digits for each octal digit, the point where the octal
-// point stands, then at most two leading "0" removed. Each character is a middle part whose value
-// picks a triplet.
-template <class Calls>
-ResultText binary_text(std::string_view octal_result, const DigitTables& tables, Calls& calls) {
-  ResultText binary;
+// ---- The octal and hexadecimal result texts ------------------------------------------------
+
+// The number of whole digits of the 32-bit pattern of v in base 2^bits_per_digit, with no leading
+// zeros (one for 0): from the pattern's highest 1.
+template <int bits_per_digit>
+constexpr std::size_t whole_digit_count(std::int32_t v) noexcept {
+  const auto pattern = static_cast<std::uint32_t>(v);
+  const auto width = static_cast<std::size_t>(pattern == 0 ? 1 : std::bit_width(pattern));
+  return (width + bits_per_digit - 1) / bits_per_digit;
+}
+
+// The two digits of every pair of octal digits (six bits) and of hexadecimal ones (a byte).
+template <int bits_per_digit>
+struct DigitPairs {
+  char of[1 << (2 * bits_per_digit)][2];
+};
+template <int bits_per_digit>
+constexpr DigitPairs<bits_per_digit> make_digit_pairs() {
+  DigitPairs<bits_per_digit> t{};
+  constexpr int mask = (1 << bits_per_digit) - 1;
+  for (int p = 0; p < (1 << (2 * bits_per_digit)); ++p) {
+    t.of[p][0] = numtext::digit_alphabet[(p >> bits_per_digit) & mask];
+    t.of[p][1] = numtext::digit_alphabet[p & mask];
+  }
+  return t;
+}
+template <int bits_per_digit>
+inline constexpr DigitPairs<bits_per_digit> digit_pairs = make_digit_pairs<bits_per_digit>();
+
+// The octal or hexadecimal text of v written in place, count digits (whole_digit_count) highest
+// first, from the last on, two at a time by a shift.
+template <int bits_per_digit>
+void write_whole_digits(std::int32_t v, char* out, std::size_t count) noexcept {
+  constexpr unsigned pair_mask = (1u << (2 * bits_per_digit)) - 1;
+  auto pattern = static_cast<std::uint32_t>(v);
+  char* w = out + count;
+  for (; w - out >= 2; pattern >>= 2 * bits_per_digit) {
+    w -= 2;
+    std::memcpy(w, digit_pairs<bits_per_digit>.of[pattern & pair_mask], 2);
+  }
+  if (w != out) *--w = numtext::digit_alphabet[pattern & ((1u << bits_per_digit) - 1)];
+}
+
+// The whole digits in base 2^bits_per_digit, "." and the eleven fraction digits, written in
+// place; gives the whole-part length.
+template <int bits_per_digit>
+int write_result_text(ResultText& result, const WholePart& w, const DigitTables& tables) {
+  const std::size_t whole_length = whole_digit_count<bits_per_digit>(w.whole);
+  char* out = result.write_inline(whole_length + 1 + fraction_passes);
+  write_whole_digits<bits_per_digit>(w.whole, out, whole_length);
+  out[whole_length] = '.';
+  write_fraction_digits<1 << bits_per_digit>(
+      w.fraction, tables,
+      std::span<char, fraction_passes>(out + whole_length + 1, fraction_passes));
+  return static_cast<int>(whole_length);
+}
+
+// ---- The binary result text ----------------------------------------------------------------
+
+struct BinaryText {
+  ResultText text;
+  int whole_length = 0;
+};
+
+// The characters of every byte's eight bits, highest first; of every pair of octal digits' six
+// bits, with two more, and of every octal digit's three bits, with one more, so that each is
+// copied as eight or four: the next copy writes over the rest.
+struct BitCharacters {
+  char of_byte[256][8];
+  char of_octal_pair[64][8];
+  char of_octal_digit[8][4];
+};
+constexpr BitCharacters make_bit_characters() {
+  BitCharacters t{};
+  for (int b = 0; b < 256; ++b) {
+    for (int i = 0; i < 8; ++i) t.of_byte[b][i] = static_cast<char>('0' + ((b >> (7 - i)) & 1));
+  }
+  for (int p = 0; p < 64; ++p) {
+    for (int i = 0; i < 8; ++i) t.of_octal_pair[p][i] = i < 6 ? t.of_byte[p][i + 2] : '0';
+  }
+  for (int d = 0; d < 8; ++d) {
+    for (int i = 0; i < 4; ++i) t.of_octal_digit[d][i] = i < 3 ? t.of_byte[d][i + 5] : '0';
+  }
+  return t;
+}
+inline constexpr BitCharacters bit_characters = make_bit_characters();
+
+// Whether text holds at most eleven characters, each "0" to "7", whose bytes are 0011 0xxx: the
+// eleven the passes give eight at a time (twice, overlapping), whatever the order of the bytes in
+// a word.
+inline bool all_octal_digits(std::string_view text) noexcept {
+  constexpr std::uint64_t high_bits = 0xF8F8F8F8F8F8F8F8u;
+  constexpr std::uint64_t zeros = 0x3030303030303030u;
+  if (text.size() == fraction_passes) {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    std::memcpy(&first, text.data(), 8);
+    std::memcpy(&last, text.data() + fraction_passes - 8, 8);
+    return (first & high_bits) == zeros && (last & high_bits) == zeros;
+  }
+  if (text.size() > fraction_passes) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '7') return false;
+  }
+  return true;
+}
+
+// The short way, from the bits of the whole value and the octal fraction digits, with the octal
+// result text the octal text of whole, "." and those digits:
+//  1. The steps write three binary digits for each octal character, the point where it stands,
+//     and drop at most two leading "0".
+//  2. The octal whole digits are the 32-bit pattern three bits a digit, highest first; the first
+//     is not 0 unless the value is 0, so its triplet has at most two leading zeros: what is left
+//     is the pattern's bits from its highest 1 on, or "0" alone for 0. Its length is the
+//     whole-part length: the whole digits hold no point.
+//  3. Each octal fraction digit d gives its three bits.
+//  4. Declined: a fraction digit that is not 0 to 7, or more of them than the passes make.
+// BinaryTextFromTheBitsAsTheStepsByTexts holds it to binary_text_by_texts for whole values of
+// every shape.
+inline std::optional<BinaryText> try_binary_text_from_bits(std::int32_t whole,
+                                                           std::string_view octal_fraction) {
+  if (!all_octal_digits(octal_fraction)) return std::nullopt;
+  const auto pattern = static_cast<std::uint32_t>(whole);
+  const auto bits = static_cast<std::size_t>(pattern == 0 ? 1 : std::bit_width(pattern));
+  const std::size_t fraction_length = 3 * octal_fraction.size();
+  // Two characters more than the text, for the last copy's spare ones.
+  static_assert(32 + 3 + 3 * fraction_passes <= ResultText::inline_capacity);
+  BinaryText b;
+  b.whole_length = static_cast<int>(bits);
+  char* w = b.text.write_inline(bits + 1 + fraction_length);
+  char all[32];
+  for (std::size_t byte = 0; byte < 4; ++byte) {
+    std::memcpy(all + 8 * byte, bit_characters.of_byte[(pattern >> (24 - 8 * byte)) & 0xFFu], 8);
+  }
+  std::memcpy(w, all + 32 - bits, bits);
+  w += bits;
+  *w++ = '.';
+  const auto digit = [&](std::size_t i) { return static_cast<unsigned>(octal_fraction[i] - '0'); };
+  std::size_t i = 0;
+  for (; i + 2 <= octal_fraction.size(); i += 2, w += 6) {
+    std::memcpy(w, bit_characters.of_octal_pair[(digit(i) << 3) | digit(i + 1)], 8);
+  }
+  if (i < octal_fraction.size()) std::memcpy(w, bit_characters.of_octal_digit[digit(i)], 4);
+  return b;
+}
+
+// The length of a result text before its point, by its texts.
+inline int whole_length(std::string_view result) {
+  const float point = single_of(find_in(result, ".", 1));
+  const float size = single_of(length16(left_view(result, numtext::round16(point + -1.0f))));
+  return static_cast<int>(size);
+}
+
+// The binary result text by the steps: three binary digits for each octal digit, the point where
+// the octal point stands, then at most two leading "0" removed. Each character is a middle part
+// whose value picks a triplet.
+inline BinaryText binary_text_by_texts(std::string_view octal_result, const DigitTables& tables) {
+  BinaryText b;
   const float count = single_of(length16(octal_result));
   for (float j = 1.0f; j <= count; j += 1.0f) {
-    const auto character = middle_view(octal_result, calls.round16(j), 1);
+    const auto character = middle_view(octal_result, numtext::round16(j), 1);
     if (same_text(character, ".")) {
-      binary.join(".");
+      b.text.join(".");
     } else {
-      const float digit = calls.to_single(calls.value_of(character));
-      binary.join(table_entry(tables.triplets, calls.round16(digit)));
+      const float digit = numtext::to_single(numtext::value_of_text(character));
+      b.text.join(table_entry(tables.triplets, numtext::round16(digit)));
     }
   }
   float zeros = 0.0f;
   bool leading_zero = false;
   do {
-    leading_zero = same_text(left_view(binary.view(), 1), "0");
-    const float size = single_of(length16(binary.view()));
-    if (leading_zero) binary.keep_right(calls.round16(size + -1.0f));
+    leading_zero = same_text(left_view(b.text.view(), 1), "0");
+    const float size = single_of(length16(b.text.view()));
+    if (leading_zero) b.text.keep_right(numtext::round16(size + -1.0f));
     zeros += 1.0f;
   } while (leading_zero && zeros < 2.0f);
-  return binary;
+  b.whole_length = whole_length(b.text.view());
+  return b;
 }
 
-// The length of a result text before its point.
-template <class Calls>
-int whole_length(std::string_view result, Calls& calls) {
-  const float point = single_of(find_in(result, ".", 1));
-  const float size = single_of(length16(left_view(result, calls.round16(point + -1.0f))));
-  return static_cast<int>(size);
+// The binary text of the octal result text, which is the octal text of whole, "." and the
+// fraction digits from octal_whole_length + 1 on.
+inline BinaryText binary_text(std::int32_t whole, std::string_view octal_result,
+                              std::size_t octal_whole_length, const DigitTables& tables) {
+  const std::string_view fraction = octal_result.substr(octal_whole_length + 1);
+  if (std::optional<BinaryText> b = try_binary_text_from_bits(whole, fraction)) {
+    return std::move(*b);
+  }
+  return binary_text_by_texts(octal_result, tables);
 }
 
 }  // namespace quarvel::convert::detail

@@ -2,20 +2,39 @@
 // strip leading and trailing blanks) as views into their argument, without a copy: a view lives
 // only as long as the text it looks into. Counts and positions are 16-bit integers; positions
 // count from 1; a refused argument raises 5. The result texts are joined straight into the
-// ResultText they are kept in.
+// ResultText they are kept in. Also what the steps by texts share besides.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <source_location>
+#include <string>
 #include <string_view>
 
-#include "convert/result_text.hpp"
 #include "convert/text_ops.hpp"
 #include "errors/run_time_error.hpp"
+#include "numtext/numtext.hpp"
 
 namespace quarvel::convert::detail {
+
+// Room for one number text, which the steps split and read back.
+using NumberTextBuffer = char[numtext::max_number_text];
+
+// A position or length handed back by a text operation, held as a Single (exact).
+inline float single_of(std::int16_t n) noexcept {
+  return static_cast<float>(numtext::integer_to_real(n));
+}
+
+// The entry of a digit table at index; an index beyond the table is a fault of the step, 51.
+template <std::size_t N>
+const std::string& table_entry(
+    const std::array<std::string, N>& table, std::int16_t index,
+    const std::source_location& where = std::source_location::current()) {
+  if (index < 0 || static_cast<std::size_t>(index) >= N) raise(error::internal_error, where);
+  return table[static_cast<std::size_t>(index)];
+}
 
 // Texts never exceed max_text_length characters, so every length fits a 16-bit count.
 inline std::int16_t length16(std::string_view t) noexcept {

@@ -1,4 +1,4 @@
-// The whole part without its texts against the whole-part stage by texts, on millions of numbers
+// The whole part's short way against the whole-part stage by texts, on millions of numbers
 // of every shape: typed decimals of 1 to 16 digits with the point anywhere and either sign, whole
 // values at and around the 32-bit bounds and their halves, fractions of 16 places, negatives
 // whose complement is tiny or 0, and doubles of every kind. Where the short way is taken, the
@@ -19,10 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "convert/detail/fraction_digits.hpp"
-#include "convert/detail/numtext_calls.hpp"
+#include "convert/detail/remainder.hpp"
 #include "convert/detail/whole_part.hpp"
-#include "convert/detail/whole_part_without_texts.hpp"
 #include "errors/run_time_error.hpp"
 #include "number_shapes.hpp"
 #include "numtext/numtext.hpp"
@@ -90,23 +88,21 @@ class Numbers {
 };
 
 struct ByTexts {
-  detail::WholePart whole;
+  detail::WholePartTexts whole;
   int error = 0;
 };
 
 ByTexts by_texts(double x) {
-  detail::NumtextCalls calls;
   ByTexts r;
   try {
-    r.whole = detail::whole_part(x, calls);
+    r.whole = detail::whole_part_by_texts(x);
   } catch (const RunTimeError& e) {
     r.error = e.number();
   }
   return r;
 }
 
-TEST(WholePartWithoutTextsSweep, WholeValueAndFractionAsTheStageByTexts) {
-  detail::NumtextCalls calls;
+TEST(WholePartShortWaySweep, WholeValueAndFractionAsTheStageByTexts) {
   Numbers numbers(20261224);
   const int count = quarvel::testing::sweep_cases(4'000'000);
   long taken = 0;
@@ -118,7 +114,7 @@ TEST(WholePartWithoutTextsSweep, WholeValueAndFractionAsTheStageByTexts) {
     const double x = numbers.next();
     const ByTexts expected = by_texts(x);
     const std::string text = numtext::number_to_text(x);
-    const auto short_way = detail::whole_part_without_texts(x, calls);
+    const auto short_way = detail::try_whole_part_short_way(x);
     if (!short_way) {
       EXPECT_TRUE(text.find('D') != std::string::npos || expected.error == error::overflow)
           << std::hexfloat << x << " " << text;
@@ -127,11 +123,10 @@ TEST(WholePartWithoutTextsSweep, WholeValueAndFractionAsTheStageByTexts) {
     }
     ASSERT_EQ(expected.error, 0) << std::hexfloat << x << " " << text;
     ++taken;
-    EXPECT_EQ(numtext::octal_text(short_way->whole), expected.whole.octal) << text;
-    EXPECT_EQ(numtext::hexadecimal_text(short_way->whole), expected.whole.hexadecimal) << text;
+    EXPECT_EQ(short_way->whole, expected.whole.whole) << text;
     const std::string_view fraction_text = expected.whole.fraction_text();
     const detail::KnownRemainder& start = short_way->fraction;
-    const double value = detail::value_of_known(start, calls);
+    const double value = detail::value_of_known(start);
     EXPECT_EQ(bits(value), bits(numtext::value_of_text(fraction_text)))
         << text << ": fraction text \"" << fraction_text << "\"";
     if (x < 0.0 && text.find('.') != std::string::npos) ++negative_fractions;
@@ -165,7 +160,7 @@ TEST(WholePartWithoutTextsSweep, WholeValueAndFractionAsTheStageByTexts) {
   EXPECT_GT(by_value, count / 1000);
   for (std::size_t n = 0; n <= 15; ++n) EXPECT_GT(places[n], count / 1000) << n << " places";
   std::printf(
-      "%d numbers, %ld of them without texts: %ld negative with a point, %ld with a fraction of "
+      "%d numbers, %ld of them the short way: %ld negative with a point, %ld with a fraction of "
       "16 digits, %ld by its value\n",
       count, taken, negative_fractions, sixteen_digits, by_value);
 }

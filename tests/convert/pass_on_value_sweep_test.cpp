@@ -1,4 +1,4 @@
-// A fraction pass without texts against the pass by texts, on tens of millions of products of
+// The fraction pass on the value against the pass by texts, on tens of millions of products of
 // every shape the passes make: the digit it joins, and the remainder bit for bit, which must be
 // the value that reading the remainder text gives. The digits alone would not prove it: a
 // remainder read with any other rounding than the reader's chain differs in a few of every ten
@@ -9,18 +9,18 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 
 #include "convert/convert.hpp"
 #include "convert/detail/fraction_digits.hpp"
-#include "convert/detail/numtext_calls.hpp"
+#include "convert/detail/remainder.hpp"
 #include "convert/detail/text_views.hpp"
 #include "errors/run_time_error.hpp"
 #include "numtext/exact_halves.hpp"
 #include "numtext/numtext.hpp"
-#include "pass_without_texts.hpp"
 #include "support/sweep_size.hpp"
 
 namespace quarvel::convert {
@@ -136,18 +136,15 @@ struct ByTexts {
 };
 
 ByTexts pass_by_texts(double product, int base, const DigitTables& tables) {
-  detail::NumtextCalls calls;
-  ResultText out;
   detail::NumberTextBuffer text;
   ByTexts r;
   try {
-    const std::string_view remainder =
-        detail::pass_by_texts(product, base, tables, out, text, calls);
-    r.remainder = numtext::value_of_text(remainder);
+    const detail::ProductTexts t = detail::split_product_text(product, base, tables, text);
+    r.digit = std::string(t.digit);
+    r.remainder = numtext::value_of_text(t.remainder);
   } catch (const RunTimeError& e) {
     r.error = e.number();
   }
-  r.digit = std::string(out.view());
   return r;
 }
 
@@ -158,9 +155,8 @@ double whole_of_text(double product) {
   return numtext::value_of_text(trimmed.substr(0, trimmed.find('.')));
 }
 
-TEST(PassWithoutTextsSweep, DigitAndRemainderBitForBitAsThePassByTexts) {
+TEST(PassOnTheValueSweep, DigitAndRemainderBitForBitAsThePassByTexts) {
   const DigitTables tables = make_digit_tables();
-  detail::NumtextCalls calls;
   Products products(20261222);
   const int count = quarvel::testing::sweep_cases(20'000'000);
   std::array<long, shape_count> taken{};
@@ -171,8 +167,8 @@ TEST(PassWithoutTextsSweep, DigitAndRemainderBitForBitAsThePassByTexts) {
     const auto shape = static_cast<Shape>(i % shape_count);
     const int base = (i / shape_count) % 2 == 0 ? 8 : 16;
     const double product = products.next(shape, base);
-    const testing::PassWithoutTexts direct = testing::pass_without_texts(product, base, calls);
-    if (!direct.taken) {
+    const std::optional<detail::Pass> direct = detail::try_pass_on_product(product, base);
+    if (!direct) {
       // Only products outside [0, base) and digits the rounding carried to the base are left.
       ASSERT_TRUE(!(product >= 0.0 && product < base) || whole_of_text(product) >= base)
           << std::hexfloat << product << " in base " << base;
@@ -180,11 +176,11 @@ TEST(PassWithoutTextsSweep, DigitAndRemainderBitForBitAsThePassByTexts) {
     }
     const ByTexts expected = pass_by_texts(product, base, tables);
     ASSERT_EQ(expected.error, 0) << std::hexfloat << product;
-    const std::string digit = base == 8 ? std::string(1, static_cast<char>('0' + direct.digit))
-                                        : tables.hex_digits[static_cast<std::size_t>(direct.digit)];
-    ASSERT_EQ(digit, expected.digit) << std::hexfloat << product << " in base " << base;
-    ASSERT_EQ(bits(direct.remainder), bits(expected.remainder))
-        << std::hexfloat << product << " in base " << base << ": " << direct.remainder
+    ASSERT_EQ(std::string(1, direct->digit), expected.digit)
+        << std::hexfloat << product << " in base " << base;
+    const double remainder = detail::value_of_known(direct->next);
+    ASSERT_EQ(bits(remainder), bits(expected.remainder))
+        << std::hexfloat << product << " in base " << base << ": " << remainder
         << " for the remainder of the text " << numtext::number_to_text(product);
     ++taken[shape];
     const numtext::SixteenDigits s = numtext::sixteen_digits(product);

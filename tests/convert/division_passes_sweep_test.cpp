@@ -1,10 +1,10 @@
-// A fraction pass by division against the pass on the remainder's Double, on millions of remainder
-// texts of both kinds it takes (".", then 15 places; " .", then 16 digits), in both bases: where
-// the division takes the pass, the digit and the next remainder text's digits must be those of the
-// pass on the Double, which reads the remainder through the reader's chain and writes the product
-// through the 16-digit step. The remainders come in every digit count, at and around the edges of
-// the binades and of the products' digits, and next to the midpoints between Doubles, where the
-// chain's roundings could go either way.
+// The fraction pass by division against the pass on the remainder's Double, on millions of
+// remainder texts of both kinds it takes (".", then 15 places; " .", then 16 digits), in both
+// bases: where the division takes the pass, the digit and the next remainder text's digits must be
+// those of the pass on the Double, which reads the remainder through the reader's chain and writes
+// the product through the 16-digit step. The remainders come in every digit count, at and around
+// the edges of the binades and of the products' digits, and next to the midpoints between Doubles,
+// where the chain's roundings could go either way.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,10 +13,9 @@
 #include <optional>
 #include <random>
 
-#include "convert/detail/digit_passes.hpp"
-#include "convert/detail/numtext_calls.hpp"
-#include "convert/detail/passes_without_texts.hpp"
-#include "convert/detail/value_passes.hpp"
+#include "convert/detail/constants.hpp"
+#include "convert/detail/fraction_digits.hpp"
+#include "convert/detail/remainder.hpp"
 #include "numtext/numtext.hpp"
 #include "support/sweep_size.hpp"
 
@@ -110,20 +109,12 @@ class Remainders {
   bool near_midpoint_ = false;
 };
 
-// The pass on the Double of the remainder text of digits m of n places.
-std::optional<detail::KnownPass> pass_on_the_double(std::uint64_t m, int n, int base) {
-  detail::NumtextCalls calls;
-  const double value =
-      n == 15 ? detail::value_of_digits(m, calls) : detail::value_of_sixteen_digits({m, 0}, calls);
-  return detail::pass_on_value(numtext::multiply(value, base), base, calls);
+// The remainder text of digits m of n places as the passes know it.
+detail::KnownRemainder remainder(std::uint64_t m, int n) {
+  return {n == 15 ? Kind::digits : Kind::sixteen_digits, m, 0.0};
 }
 
-template <int base, int n>
-detail::DivisionPass division_pass(std::uint64_t m) {
-  return detail::division_pass<base, n>(m);
-}
-
-TEST(ValuePassesSweep, DigitAndNextRemainderAsThePassOnTheDouble) {
+TEST(DivisionPassesSweep, DigitAndNextRemainderAsThePassOnTheDouble) {
   Remainders remainders(20261225);
   const int count = quarvel::testing::sweep_cases(3'000'000);
   // By kind (15 or 16 places) and base: taken, and declined.
@@ -135,31 +126,26 @@ TEST(ValuePassesSweep, DigitAndNextRemainderAsThePassOnTheDouble) {
     const int n = i % 4 < 2 ? 15 : 16;
     const int base = i % 2 == 0 ? 8 : 16;
     const std::uint64_t m = remainders.next(n, base);
-    const detail::DivisionPass fast =
-        n == 15 ? (base == 8 ? division_pass<8, 15>(m) : division_pass<16, 15>(m))
-                : (base == 8 ? division_pass<8, 16>(m) : division_pass<16, 16>(m));
+    const std::optional<detail::Pass> fast = detail::try_pass_by_division(remainder(m, n), base);
     auto& tally = met[static_cast<std::size_t>(i % 4)];
     const bool from_a_64th = m >= (powers_of_ten[static_cast<std::size_t>(n)] >> 6);
     const bool near_a_midpoint = remainders.near_a_midpoint();
-    if (near_a_midpoint) ++near_midpoints[fast.taken ? 0 : 1];
-    if (!fast.taken) {
+    if (near_a_midpoint) ++near_midpoints[fast ? 0 : 1];
+    if (!fast) {
       ++tally[1];
       if (from_a_64th && !near_a_midpoint) ++declined_from_a_64th;
       continue;
     }
     ++tally[0];
     ASSERT_TRUE(from_a_64th) << m << " of " << n << " places";
-    const std::optional<detail::KnownPass> general = pass_on_the_double(m, n, base);
+    const std::optional<detail::Pass> general = detail::try_pass_on_value(remainder(m, n), base);
     ASSERT_TRUE(general.has_value()) << m << " of " << n << " places, base " << base;
-    ASSERT_EQ(fast.digit, general->digit) << m << " of " << n << " places, base " << base;
-    ASSERT_EQ(fast.sixteen, general->next.kind == Kind::sixteen_digits)
+    ASSERT_EQ(fast->digit, general->digit) << m << " of " << n << " places, base " << base;
+    ASSERT_EQ(fast->next.kind, general->next.kind) << m << " of " << n << " places, base " << base;
+    ASSERT_NE(fast->next.kind, Kind::value);
+    ASSERT_EQ(fast->next.after_point, general->next.after_point)
         << m << " of " << n << " places, base " << base;
-    if (!fast.sixteen) {
-      ASSERT_EQ(general->next.kind, Kind::digits);
-    }
-    ASSERT_EQ(fast.digits, general->next.after_point)
-        << m << " of " << n << " places, base " << base;
-    if (fast.sixteen) ++below_one;
+    if (fast->next.kind == Kind::sixteen_digits) ++below_one;
   }
   // Almost every remainder from 1/64 up was taken, products below 1 among them, in every kind;
   // next to the midpoints both ways were met.
