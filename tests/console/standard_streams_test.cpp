@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/locales.hpp"
@@ -44,83 +45,74 @@ class LocaleSetting {
   std::string old_;
 };
 
+// A text as a quoting shows it in a locale.
+struct QuotingCase {
+  const char* locale;
+  std::string text;
+  std::string shown;
+};
+
+// Each case in its locale; a locale the C library cannot load here (a cross build's under an
+// emulator) is left out, and the test then says how many were.
+void expect_quoted(std::string (*quoting)(std::string_view),
+                   const std::vector<QuotingCase>& cases) {
+  std::size_t checked = 0;
+  for (const QuotingCase& c : cases) {
+    if (!quarvel::testing::loads_locale(c.locale)) continue;
+    const LocaleSetting locale(c.locale);
+    EXPECT_EQ(quoting(c.text), c.shown) << c.locale << " " << ::testing::PrintToString(c.text);
+    ++checked;
+  }
+  if (checked < cases.size()) {
+    GTEST_SKIP() << cases.size() - checked << " cases left out: their locale cannot be loaded here";
+  }
+}
+
 // Text from outside as a message shows it: as it is in single quotes, or in the shell's $'...'
 // form where a character could act on the terminal, is no character of the codeset, or is a quote.
 TEST(Quoting, PrintableTextInQuotesAndEverythingElseEscaped) {
-  struct Case {
-    const char* locale;
-    std::string text;
-    std::string shown;
-  };
-  const std::vector<Case> cases = {
-      {"C.UTF-8", "12abc", "'12abc'"},
-      {"C.UTF-8", "", "''"},
-      {"C.UTF-8", "1 000", "'1 000'"},
-      {"C.UTF-8", "a\\b", "'a\\b'"},
-      {"C.UTF-8", "\x1b]0;title\a", "$'\\e]0;title\\a'"},
-      {"C.UTF-8", "--\x1b[2J", "$'--\\e[2J'"},
-      {"C.UTF-8", "1\t2\n3\r\b\v\f", "$'1\\t2\\n3\\r\\b\\v\\f'"},
-      {"C.UTF-8", "it's", "$'it\\'s'"},
-      {"C.UTF-8", "it's\\", "$'it\\'s\\\\'"},
-      {"C.UTF-8", "\x7f\x01", "$'\\x7F\\x01'"},
-      {"C.UTF-8", "caf\xc3\xa9", "'caf\xc3\xa9'"},  // é in UTF-8
-      {"C.UTF-8",
-       "\xc2\x9b"
-       "2J",
-       "$'\\xC2\\x9B2J'"},                       // CSI as a C1 character
-      {"C.UTF-8", "caf\xe9", "$'caf\\xE9'"},     // Latin-1 é: no UTF-8
-      {"C.UTF-8", "\xe2\x82", "$'\\xE2\\x82'"},  // cut short
-      {"C", "caf\xc3\xa9", "$'caf\\xC3\\xA9'"},  // ASCII only
-      {"C", "12abc", "'12abc'"},
-  };
-  int checked = 0;
-  for (const Case& c : cases) {
-    // A locale the C library cannot load here (a cross build's under an emulator) is left out.
-    if (!quarvel::testing::loads_locale(c.locale)) continue;
-    const LocaleSetting locale(c.locale);
-    EXPECT_EQ(shell_quoted(c.text), c.shown) << c.locale << " " << ::testing::PrintToString(c.text);
-    ++checked;
-  }
-  if (checked < static_cast<int>(cases.size())) {
-    GTEST_SKIP() << cases.size() - static_cast<std::size_t>(checked)
-                 << " cases left out: their locale cannot be loaded here";
-  }
+  expect_quoted(shell_quoted, {
+                                  {"C.UTF-8", "12abc", "'12abc'"},
+                                  {"C.UTF-8", "", "''"},
+                                  {"C.UTF-8", "1 000", "'1 000'"},
+                                  {"C.UTF-8", "a\\b", "'a\\b'"},
+                                  {"C.UTF-8", "\x1b]0;title\a", "$'\\e]0;title\\a'"},
+                                  {"C.UTF-8", "--\x1b[2J", "$'--\\e[2J'"},
+                                  {"C.UTF-8", "1\t2\n3\r\b\v\f", "$'1\\t2\\n3\\r\\b\\v\\f'"},
+                                  {"C.UTF-8", "it's", "$'it\\'s'"},
+                                  {"C.UTF-8", "it's\\", "$'it\\'s\\\\'"},
+                                  {"C.UTF-8", "\x7f\x01", "$'\\x7F\\x01'"},
+                                  {"C.UTF-8", "caf\xc3\xa9", "'caf\xc3\xa9'"},  // é in UTF-8
+                                  {"C.UTF-8",
+                                   "\xc2\x9b"
+                                   "2J",
+                                   "$'\\xC2\\x9B2J'"},                    // CSI as a C1 character
+                                  {"C.UTF-8", "caf\xe9", "$'caf\\xE9'"},  // Latin-1 é: no UTF-8
+                                  {"C.UTF-8", "\xe2\x82", "$'\\xE2\\x82'"},  // cut short
+                                  {"C", "caf\xc3\xa9", "$'caf\\xC3\\xA9'"},  // ASCII only
+                                  {"C", "12abc", "'12abc'"},
+                              });
 }
 
 // A file's name before its line number: as it is where a shell would take it so, so that
 // "numbers.txt:3:" reads as editors and grep write it; quoted wherever anything else stands.
 TEST(Quoting, NamesAsTheyAreWhereNothingNeedsQuoting) {
-  struct Case {
-    const char* locale;
-    std::string name;
-    std::string shown;
-  };
-  const std::vector<Case> cases = {
-      {"C.UTF-8", "numbers.txt", "numbers.txt"},
-      {"C.UTF-8", "/tmp/a-b_c/+x,y:z=1@2%3^4", "/tmp/a-b_c/+x,y:z=1@2%3^4"},
-      {"C.UTF-8", "caf\xc3\xa9.txt", "caf\xc3\xa9.txt"},
-      {"C.UTF-8", "", "''"},
-      {"C.UTF-8", "a b.txt", "'a b.txt'"},
-      {"C.UTF-8", "$HOME", "'$HOME'"},
-      {"C.UTF-8", "*.txt", "'*.txt'"},
-      {"C.UTF-8", "a;b", "'a;b'"},
-      {"C.UTF-8", "it's", "$'it\\'s'"},
-      {"C.UTF-8", "x\ty", "$'x\\ty'"},
-      {"C.UTF-8", "\x1b[2J", "$'\\e[2J'"},
-      {"C.UTF-8", "caf\xe9", "$'caf\\xE9'"},
-      {"C", "caf\xc3\xa9", "$'caf\\xC3\\xA9'"},
-  };
-  int checked = 0;
-  for (const Case& c : cases) {
-    if (!quarvel::testing::loads_locale(c.locale)) continue;
-    const LocaleSetting locale(c.locale);
-    EXPECT_EQ(quoted_name(c.name), c.shown) << c.locale << " " << ::testing::PrintToString(c.name);
-    ++checked;
-  }
-  if (checked < static_cast<int>(cases.size())) {
-    GTEST_SKIP() << cases.size() - static_cast<std::size_t>(checked)
-                 << " cases left out: their locale cannot be loaded here";
-  }
+  expect_quoted(quoted_name,
+                {
+                    {"C.UTF-8", "numbers.txt", "numbers.txt"},
+                    {"C.UTF-8", "/tmp/a-b_c/+x,y:z=1@2%3^4", "/tmp/a-b_c/+x,y:z=1@2%3^4"},
+                    {"C.UTF-8", "caf\xc3\xa9.txt", "caf\xc3\xa9.txt"},
+                    {"C.UTF-8", "", "''"},
+                    {"C.UTF-8", "a b.txt", "'a b.txt'"},
+                    {"C.UTF-8", "$HOME", "'$HOME'"},
+                    {"C.UTF-8", "*.txt", "'*.txt'"},
+                    {"C.UTF-8", "a;b", "'a;b'"},
+                    {"C.UTF-8", "it's", "$'it\\'s'"},
+                    {"C.UTF-8", "x\ty", "$'x\\ty'"},
+                    {"C.UTF-8", "\x1b[2J", "$'\\e[2J'"},
+                    {"C.UTF-8", "caf\xe9", "$'caf\\xE9'"},
+                    {"C", "caf\xc3\xa9", "$'caf\\xC3\\xA9'"},
+                });
 }
 
 TEST(StandardStreams, LinesEndInLineFeedsAndWaitForTheFlush) {
