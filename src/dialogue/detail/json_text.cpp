@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "numtext/numtext.hpp"
+
 namespace quarvel::dialogue::detail {
 
 namespace {
 
-constexpr char hex_digits[] = "0123456789ABCDEF";
+constexpr const char* hex_digits = numtext::digit_alphabet;
 
 std::uint8_t byte_at(std::string_view text, std::size_t i) noexcept {
   return static_cast<std::uint8_t>(text[i]);
