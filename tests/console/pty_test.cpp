@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "console/console.hpp"
@@ -50,7 +51,8 @@ TEST_F(Pty, RawModeWhileRunningAndTheSavedModesAfter) {
     for (const int flag : {ICRNL, IXON}) {
       EXPECT_EQ(raw.c_iflag & static_cast<tcflag_t>(flag), 0u) << flag;
     }
-    EXPECT_EQ(raw.c_oflag, start_.c_oflag);
+    // The output goes as written, with nothing else of it changed.
+    EXPECT_EQ(raw.c_oflag, start_.c_oflag & ~static_cast<tcflag_t>(OPOST));
     EXPECT_NE(pty_.drain().find("\x1b[?25l"), std::string::npos) << "the cursor is hidden at start";
 
     // Enter, Ctrl-C and Ctrl-S arrive as the bytes typed.
@@ -72,6 +74,45 @@ TEST_F(Pty, RawModeWhileRunningAndTheSavedModesAfter) {
   EXPECT_NE(handed_back.find("\x1b[0 q"), std::string::npos);
   EXPECT_NE(handed_back.find("\x1b[?25h"), std::string::npos);
   EXPECT_NE(handed_back.find("\x1b[0m"), std::string::npos);
+}
+
+// Whatever `stty` left on the terminal, the keys come as they were typed and the screen goes out
+// as it was written, and the modes go back exactly as they were: with IGNCR an Enter would be
+// lost, with ISTRIP a typed é would come as "C)", with OLCUC every letter would show in capitals.
+TEST_F(Pty, TheModesLeftOnTheTerminalChangeNoKeyAndNoByteOfTheScreen) {
+  termios odd = start_;
+  odd.c_iflag |= IGNBRK | BRKINT | PARMRK | INPCK | ISTRIP | INLCR | IGNCR | IUCLC | IXANY | IXOFF;
+  odd.c_oflag |= OPOST | OLCUC | OCRNL | ONLRET;
+  odd.c_lflag |= XCASE | ECHONL | IEXTEN;
+  ASSERT_EQ(::tcsetattr(pty_.slave(), TCSANOW, &odd), 0);
+  {
+    Console c({pty_.slave(), pty_.slave()});
+    const termios raw = pty_.modes();
+    for (const int flag : {IGNBRK, BRKINT, PARMRK, ISTRIP, INLCR, IGNCR, IUCLC, IXANY, IXOFF}) {
+      EXPECT_EQ(raw.c_iflag & static_cast<tcflag_t>(flag), 0u) << "input flag " << flag;
+    }
+    for (const int flag : {XCASE, ECHONL, IEXTEN}) {
+      EXPECT_EQ(raw.c_lflag & static_cast<tcflag_t>(flag), 0u) << "local flag " << flag;
+    }
+    EXPECT_EQ(raw.c_oflag & static_cast<tcflag_t>(OPOST), 0u);
+    pty_.drain();
+    const std::string typed =
+        "1\r\n\xc3\xa9"
+        "Ab\x11";
+    pty_.type(typed);
+    // A byte the modes swallowed would never come: the wait is bounded.
+    for (const char expected : typed) {
+      const std::optional<InputEvent> e = c.read_input_within(5'000);
+      ASSERT_TRUE(e.has_value()) << "a byte lost";
+      ASSERT_EQ(e->kind, InputEvent::Kind::byte);
+      EXPECT_EQ(e->byte, static_cast<std::uint8_t>(expected));
+    }
+    c.write_line("Ab");
+    c.write_text("cd");
+    c.flush();
+    EXPECT_NE(pty_.drain().find("Ab\r\ncd"), std::string::npos);
+  }
+  EXPECT_TRUE(same_modes(pty_.modes(), odd));
 }
 
 // A terminal that goes away ends the program quietly: by SIGHUP when the terminal sent one (it

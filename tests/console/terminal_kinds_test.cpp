@@ -116,9 +116,9 @@ TEST(TerminalKinds, ADumbTerminalGetsTextAndLineEndsOnly) {
   EXPECT_TRUE(ended_normally(end));
   EXPECT_TRUE(same_modes(pty.modes(), start));
   EXPECT_EQ(sent.find('\x1b'), std::string::npos) << ::testing::PrintToString(sent);
-  EXPECT_NE(sent.find("Banner in light grey\r\r\nyellow on blue\r\r\nblinking light red on red"
-                      "\r\r\n\u263A\u25BA\u2192\u00e9\u2588\u03C0\u2302\u2500\r\r\n" +
-                      std::string(80, '=') + "\r\r\nEnter decimal number: 12345"),
+  EXPECT_NE(sent.find("Banner in light grey\r\nyellow on blue\r\nblinking light red on red"
+                      "\r\n\u263A\u25BA\u2192\u00e9\u2588\u03C0\u2302\u2500\r\n" +
+                      std::string(80, '=') + "\r\nEnter decimal number: 12345"),
             std::string::npos)
       << ::testing::PrintToString(sent);
   // Every line of the forty, though the screen scrolled them away before the flush.

@@ -63,15 +63,24 @@ class BackgroundWritesAllowed {
 }  // namespace
 
 termios raw_modes(termios modes) noexcept {
-  modes.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | ECHO);
-  modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
+  // Every byte as it was typed: no break turned into a signal or a NUL marked, nothing stripped
+  // to seven bits, no CR or NL mapped or ignored, no case folded, no flow control.
+  modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IUCLC | IXON | IXANY | IXOFF);
+  // No signals from keys, no lines, no echo, no literal-next or other extended keys.
+  modes.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | XCASE | ECHO | ECHONL | IEXTEN);
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
-  return modes;
+  return screen_output(modes);
 }
 
 termios quiet_modes(termios modes) noexcept {
-  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  return screen_output(modes);
+}
+
+termios screen_output(termios modes) noexcept {
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   return modes;
 }
 

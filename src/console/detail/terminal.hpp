@@ -18,10 +18,20 @@
 
 namespace quarvel::console::detail {
 
-// Raw keys: no signals from the keyboard, no CR to LF, no flow control, no echo, byte by byte.
+// The modes taken for the run, from the saved ones; everything they leave is as it was, and the
+// saved modes go back as they were.
+// Raw keys, as cfmakeraw takes them: byte by byte, every byte as typed (no signals, no CR or NL
+// mapped or ignored, nothing stripped, no flow control), no echo; and the screen's output.
+// The line's character size and parity stay: a serial line set otherwise would be garbled, and
+// a pseudo-terminal has none.
 termios raw_modes(termios modes) noexcept;
-// A screen whose keys come from elsewhere must not echo what is typed at it.
+// A screen whose keys come from elsewhere must not echo what is typed at it (a line feed
+// included); and the screen's output.
 termios quiet_modes(termios modes) noexcept;
+// The screen's output goes out as the renderers write it, with no processing: they write CR and
+// LF where they mean them, and a mapping of either (ocrnl, onlret) or of case (olcuc) would
+// garble the screen.
+termios screen_output(termios modes) noexcept;
 
 class Terminal {
  public:
