@@ -36,9 +36,11 @@ class ConsoleRun;
 // it back; every end restores it.
 //
 // The ends that are not the program's own stops:
-//   - SIGTERM, SIGHUP, SIGQUIT: the process ends by that signal, also while a write waits for a
-//     reader that does not read; what a stalled reader has not taken within a short grace is
-//     dropped. SIGINT is the break stop, at once as well.
+//   - SIGTERM, SIGHUP, SIGQUIT and every other signal whose default action ends the process but
+//     SIGINT and SIGPIPE: the process ends by that signal, also while a write waits for a reader
+//     that does not read; what a stalled reader has not taken within a short grace is dropped. A
+//     fault (SIGSEGV, SIGABRT, ...) puts the modes and the scroll region back where it happens.
+//     SIGINT is the break stop, at once as well.
 //   - A write to the plain stream that fails: EPIPE ends the process quietly by SIGPIPE (unless
 //     SIGPIPE was ignored at start); any other error writes "quarvel: write error: ..." on
 //     standard error and exits with status 1.

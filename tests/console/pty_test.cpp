@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.hpp"
 #include "errors/run_time_error.hpp"
@@ -113,6 +114,54 @@ TEST_F(Pty, TheModesLeftOnTheTerminalChangeNoKeyAndNoByteOfTheScreen) {
     EXPECT_NE(pty_.drain().find("Ab\r\ncd"), std::string::npos);
   }
   EXPECT_TRUE(same_modes(pty_.modes(), odd));
+}
+
+// Every signal whose default action ends the process ends it by that signal, with the terminal
+// given back first: its modes as they were and no scroll region left behind. The ones that can
+// wait do so until the next wait for a key; a fault cannot, and is answered where it happens
+// (a trap instruction, or one the program sends itself as abort does).
+TEST_F(Pty, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
+  std::vector<int> signals = {SIGHUP,    SIGQUIT,  SIGTERM,      SIGUSR1,   SIGUSR2, SIGALRM,
+                              SIGSTKFLT, SIGXCPU,  SIGXFSZ,      SIGVTALRM, SIGPROF, SIGIO,
+                              SIGPWR,    SIGRTMIN, SIGRTMIN + 3, SIGRTMAX};
+  const std::vector<int> faults = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+  signals.insert(signals.end(), faults.begin(), faults.end());
+  for (const int signal : signals) {
+    const bool fault = std::find(faults.begin(), faults.end(), signal) != faults.end();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // The test runner's parent may ignore some (SIGXFSZ, say): the program's parent does not.
+      ::signal(signal, SIG_DFL);
+      Console c({pty_.slave(), pty_.slave()});
+      c.write_line("before the signal");
+      c.flush();
+      if (signal == SIGILL) __builtin_trap();
+      ::raise(signal);
+      if (!fault) c.read_input();
+      std::_Exit(7);  // not reached
+    }
+    std::string sent;
+    const quarvel::testing::ChildEnd end =
+        quarvel::testing::wait_for_child(child, 10'000, [&] { sent += pty_.drain(1); });
+    sent += pty_.drain(10);
+    const std::string name = ::strsignal(signal);
+#if defined(QUARVEL_SANITIZED)
+    // The sanitizers answer these with a report of their own, once the terminal is back.
+    const bool reported = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE;
+#else
+    const bool reported = false;
+#endif
+    if (!reported) {
+      EXPECT_EQ(end.signal, signal) << name;
+    }
+    EXPECT_FALSE(end.timed_out) << name;
+    EXPECT_TRUE(same_modes(pty_.modes(), start_)) << name;
+    const std::size_t region = sent.rfind("\x1b[1;24r");
+    ASSERT_NE(region, std::string::npos) << name << ": " << ::testing::PrintToString(sent);
+    EXPECT_NE(sent.find("\x1b[r", region), std::string::npos)
+        << name << ": " << ::testing::PrintToString(sent);
+    EXPECT_NE(sent.find("\x1b[?25h", region), std::string::npos) << name << ": the cursor shown";
+  }
 }
 
 // A terminal that goes away ends the program quietly: by SIGHUP when the terminal sent one (it

@@ -402,7 +402,7 @@ TEST(StalledReader, ABreakDuringAStopsStalledWriteIsNoSecondStop) {
 // nohup, a background job of a shell without job control: a signal ignored when the program
 // starts stays ignored, and the run goes on until its own end.
 TEST(IgnoredAtStart, ASignalIgnoredByTheParentStaysIgnored) {
-  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGALRM, SIGRTMIN}) {
     const quarvel::testing::TemporaryFolder scratch;
     int keys[2];
     ASSERT_EQ(::pipe2(keys, O_CLOEXEC), 0);
@@ -622,6 +622,34 @@ TEST(FailedWrites, AReaderThatWentAwayEndsTheRunAsSigpipeWould) {
     ASSERT_TRUE(run.ended()) << c.name;
     EXPECT_TRUE(run.killed_by(SIGPIPE)) << c.name << ": " << run.how();
     EXPECT_EQ(quarvel::testing::read_file(err), "") << c.name;
+  }
+}
+
+// A file that may grow no further (ulimit -f): the write fails with SIGXFSZ, whose default
+// action ends the process, and so it ends; with the signal ignored, as a failed write.
+TEST(FailedWrites, AFileAtItsSizeLimitEndsBySigxfszUnlessItIsIgnored) {
+  const quarvel::testing::TemporaryFolder scratch;
+  for (const bool ignored : {false, true}) {
+    const int input = input_file(scratch, "in", many_numbers());
+    const std::string out = scratch / "out";
+    const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string err = scratch / "err";
+    const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // The shell that runs the prelude ignores nothing of its own accord.
+    ProgramRun run(
+        {input, output, error},
+        "ulimit -f 8; " + (ignored ? ignoring({SIGXFSZ}) : "trap - " + std::to_string(SIGXFSZ)));
+    ::close(input);
+    ::close(output);
+    ::close(error);
+    ASSERT_TRUE(run.ended());
+    if (ignored) {
+      EXPECT_TRUE(run.exited_with(1)) << run.how();
+      EXPECT_EQ(quarvel::testing::read_file(err), "quarvel: write error: File too large\n");
+    } else {
+      EXPECT_TRUE(run.killed_by(SIGXFSZ)) << run.how();
+      EXPECT_EQ(quarvel::testing::read_file(err), "");
+    }
   }
 }
 

@@ -148,7 +148,8 @@ class ConsoleRun {
   // ---- Ends the program did not choose ----
   // What the reader of an output has not taken by now plus the grace is dropped.
   void start_grace() noexcept;
-  // SIGTERM, SIGHUP, SIGQUIT: the terminal put back, then the signal's own end.
+  // A signal that ends the run (SIGTERM, SIGHUP, SIGUSR1, ...): the terminal put back, then the
+  // signal's own end.
   [[noreturn]] void end_by_signal(int signal);
   // The terminal went away: nothing more is written where it failed; the rest is put back as far
   // as it can be; status 1, or the signal that came with it.

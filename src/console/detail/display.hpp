@@ -29,6 +29,9 @@ class Display {
   void hand_back(const ScreenModel& model, std::string& out) {
     std::visit([&](auto& r) { r.hand_back(model, out); }, renderer_);
   }
+  void hand_back_at_once(std::string& out) const {
+    std::visit([&](const auto& r) { r.hand_back_at_once(out); }, renderer_);
+  }
   void hide_cursor(std::string& out) const {
     std::visit([&](const auto& r) { r.hide_cursor(out); }, renderer_);
   }

@@ -29,6 +29,7 @@ class LineRenderer {
   void update(const ScreenModel& model, CursorLook look, std::string& out);
   // Nothing to give back: no mode of the terminal was changed.
   void hand_back(const ScreenModel& model, std::string& out);
+  void hand_back_at_once(std::string&) const {}
   void hide_cursor(std::string&) const {}
   void bell(std::string& out) const;
 

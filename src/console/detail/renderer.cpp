@@ -733,4 +733,11 @@ void Renderer::hand_back(const ScreenModel& model, std::string& out) {
   invalidate(size_);
 }
 
+void Renderer::hand_back_at_once(std::string& out) const {
+  reset_region(out);
+  reset_attributes(out);
+  reset_shape(out);
+  show_cursor(out);
+}
+
 }  // namespace quarvel::console::detail

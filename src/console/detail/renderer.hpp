@@ -40,6 +40,9 @@ class Renderer {
   // the model's cursor, default colours, the terminal's own cursor shape, the cursor shown. The
   // cells keep what they show. Afterwards the renderer knows nothing, as after invalidate.
   void hand_back(const ScreenModel& model, std::string& out);
+  // The hand-back of a run that cannot wait for its model (a fault ends it): no scroll region,
+  // default colours, the terminal's own cursor shape, the cursor shown, wherever it stands.
+  void hand_back_at_once(std::string& out) const;
 
   // The cursor hidden, where the terminal can hide it; the renderer's own idea of it unchanged.
   void hide_cursor(std::string& out) const;

@@ -28,6 +28,9 @@ void end_after_failed_write(int error) {
   // The reader went away: the end a filter's reader expects, unless whoever started the
   // program chose to see a broken pipe as a failed write by ignoring the signal.
   if (error == EPIPE && !ignored_at_start(SIGPIPE)) die_by_signal(SIGPIPE);
+  // A signal that came with the failure, and made it (SIGXFSZ: a file grown beyond its limit),
+  // ends the process as it would have without a handler.
+  if (const int signal = termination_pending(); signal != 0) die_by_signal(signal);
   end_after_failed_io("write", error);
 }
 

@@ -137,11 +137,32 @@ bool Terminal::take_modes() {
   const bool taken =
       keyboard_modes_taken_ == keyboard_modes_saved_ && screen_modes_taken_ == screen_modes_saved_;
   screen_held_ = taken;
+  keep_for_faults();
   return taken;
+}
+
+void Terminal::keep_for_faults() const {
+  FaultRestore restore;
+  if (keyboard_modes_taken_) {
+    restore.fds[0] = input_fd_;
+    restore.modes[0] = keyboard_saved_;
+  }
+  if (screen_modes_taken_) {
+    restore.fds[1] = screen_fd_;
+    restore.modes[1] = screen_saved_;
+  }
+  std::string bytes;
+  if (screen_held_) {
+    restore.screen_fd = screen_fd_;
+    display_.hand_back_at_once(bytes);
+    restore.screen_bytes = bytes;
+  }
+  detail::keep_for_faults(restore);
 }
 
 void Terminal::give_back_modes() noexcept {
   // Only what was changed is put back: a terminal whose modes were never taken needs nothing.
+  forget_for_faults();
   const BackgroundWritesAllowed allowed;
   if (keyboard_modes_taken_) restore(input_fd_, keyboard_saved_);
   if (screen_modes_taken_) restore(screen_fd_, screen_saved_);
@@ -164,7 +185,11 @@ TerminalSize Terminal::size() const {
   return {};
 }
 
-void Terminal::invalidate() { display_.invalidate(size()); }
+void Terminal::invalidate() {
+  display_.invalidate(size());
+  // A scroll region is reset to the terminal's size of now.
+  if (screen_held_) keep_for_faults();
+}
 
 void Terminal::keep_up(const ScreenModel& model) {
   if (!line_mode() || shut_down_ || model.scroll_count() == scrolls_taken_) return;

@@ -104,7 +104,7 @@ class Terminal {
 
   enum class End {
     stop,           // the normal end, the error stop, the break stop
-    signal,         // SIGTERM, SIGHUP or SIGQUIT
+    signal,         // a signal that ends the run (SIGTERM, SIGHUP, SIGUSR1, ...)
     screen_lost,    // the screen's terminal went away (with the keyboard when they are one)
     keyboard_lost,  // the keyboard's terminal went away; the screen is another one
     output_failed,  // a write to the plain stream failed
@@ -121,6 +121,9 @@ class Terminal {
 
  private:
   detail::TerminalSize size() const;
+  // What a fault puts back (signals.hpp): the saved modes of what was taken, and the screen's
+  // hand-back without the model, while the screen is held.
+  void keep_for_faults() const;
   // The bytes of an end: written until done or until the give-up time; a wake-up sets the
   // give-up time to the ending grace.
   void write_while_ending(std::string& bytes) noexcept;
