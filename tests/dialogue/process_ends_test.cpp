@@ -6,7 +6,6 @@
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,191 +21,26 @@
 #include <string>
 #include <vector>
 
+#include "program_process.hpp"
 #include "program_texts.hpp"
 #include "support/child_wait.hpp"
 #include "support/pty_pair.hpp"
 #include "support/shell.hpp"
 #include "support/temporary_folder.hpp"
 
-extern char** environ;
-
 namespace quarvel::dialogue {
 namespace {
 
-const std::string program = QUARVEL_PROGRAM;
-constexpr int closed = -1;
-constexpr int limit_ms = 10'000;
-
-const std::string banner_and_prompt = testing::lines(testing::banner_rows) + testing::prompt;
-
-// A file in the folder holding `bytes`, opened for reading.
-int input_file(const quarvel::testing::TemporaryFolder& folder, const std::string& name,
-               const std::string& bytes) {
-  const std::string path = folder / name;
-  std::ofstream(path, std::ios::binary) << bytes;
-  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-}
-
-// A FIFO in the folder, opened for reading (without waiting for a writer) and for writing; -1 for
-// an end that could not be opened.
-struct FifoEnds {
-  int reader;
-  int writer;
-};
-FifoEnds fifo_in(const quarvel::testing::TemporaryFolder& folder) {
-  const std::string path = folder / "fifo";
-  if (::mkfifo(path.c_str(), 0600) != 0) return {-1, -1};
-  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  // Without a reader the open for writing would wait for one.
-  if (reader < 0) return {-1, -1};
-  return {reader, ::open(path.c_str(), O_WRONLY | O_CLOEXEC)};
-}
-
-// Numbers enough to fill any pipe with their result blocks, and no zero.
-std::string many_numbers() {
-  std::string s;
-  for (int i = 1; i <= 20'000; ++i) s += std::to_string(i) + "\n";
-  return s;
-}
-
-// Shell commands that set up the process before the program runs in it, as a parent would: the
-// signals ignored as nohup or a shell's background job hands them down.
-std::string ignoring(const std::vector<int>& signals) {
-  std::string trap = "trap ''";
-  for (const int signal : signals) trap += " " + std::to_string(signal);
-  return trap;
-}
-
-// The program run with the given standard input, output and error (`closed`, or a descriptor
-// of the test's, which stays the test's), after the shell commands of `prelude` when there are
-// any (the shell then execs the program in its own process).
-class ProgramRun {
- public:
-  explicit ProgramRun(std::array<int, 3> standard, const std::string& prelude = "") {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // Out of the way first, so that putting one in place cannot overwrite another.
-    for (int i = 0; i < 3; ++i) {
-      const int fd = standard[static_cast<std::size_t>(i)];
-      if (fd >= 0) posix_spawn_file_actions_adddup2(&actions, fd, 20 + i);
-    }
-    for (int i = 0; i < 3; ++i) {
-      if (standard[static_cast<std::size_t>(i)] >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, 20 + i, i);
-        posix_spawn_file_actions_addclose(&actions, 20 + i);
-      } else {
-        posix_spawn_file_actions_addclose(&actions, i);
-      }
-    }
-    std::string script = prelude + "; exec \"$0\"";
-    std::vector<char*> argv;
-    if (!prelude.empty()) {
-      for (const char* word : {"/bin/sh", "-c"}) argv.push_back(const_cast<char*>(word));
-      argv.push_back(script.data());
-    }
-    argv.push_back(const_cast<char*>(program.c_str()));
-    argv.push_back(nullptr);
-    if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~ProgramRun() {
-    if (pid_ > 0 && !waited_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  ProgramRun(const ProgramRun&) = delete;
-  ProgramRun& operator=(const ProgramRun&) = delete;
-
-  pid_t pid() const noexcept { return pid_; }
-  bool started() const noexcept { return pid_ > 0; }
-
-  // Waits for the end (calling `meanwhile` between looks); false when it did not come in time,
-  // and then the program has been killed.
-  bool ended(const std::function<void()>& meanwhile = {}) {
-    if (!started()) return false;  // no pid to wait for (and none to kill)
-    if (!waited_) {
-      end_ = quarvel::testing::wait_for_child(pid_, limit_ms, [&] {
-        if (meanwhile) meanwhile();
-        ::usleep(1000);
-      });
-      waited_ = true;
-    }
-    return !end_.timed_out;
-  }
-  bool exited_with(int code) const { return end_.exited && end_.exit_status == code; }
-  bool killed_by(int signal) const { return !end_.timed_out && end_.signal == signal; }
-  std::string how() const {
-    if (!started()) return "not started";
-    if (!waited_) return "still running";
-    if (end_.timed_out) return "killed at the time limit";
-    if (end_.signal != 0) return std::string("killed by ") + ::strsignal(end_.signal);
-    return "exit status " + std::to_string(end_.exit_status);
-  }
-
-  // Not ended yet; nothing is reaped, so ended() still sees the end.
-  bool running() const {
-    siginfo_t info{};
-    return started() && !waited_ &&
-           ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == 0;
-  }
-
-  // The signal was sent and its handler has not run yet.
-  bool pending(int signal) const {
-    return signal_mask_has("SigPnd:", signal) || signal_mask_has("ShdPnd:", signal);
-  }
-
-  // The program's own disposition of the signal, as the kernel shows it: ignored, or caught by
-  // a handler of its own.
-  bool ignores(int signal) const { return signal_mask_has("SigIgn:", signal); }
-  bool catches(int signal) const { return signal_mask_has("SigCgt:", signal); }
-
-  // Asleep, as it is while it waits for input or for a reader of its output.
-  bool asleep() const {
-    const std::string stat = quarvel::testing::read_file("/proc/" + std::to_string(pid_) + "/stat");
-    const auto paren = stat.rfind(')');
-    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'S';
-  }
-
-  // Asleep while its input is a file: only a write of its output can hold it then.
-  bool waits_on_its_output() const {
-    const std::string stat = quarvel::testing::read_file("/proc/" + std::to_string(pid_) + "/stat");
-    const auto paren = stat.rfind(')');
-    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'S';
-  }
-
- private:
-  bool signal_mask_has(const std::string& field, int signal) const {
-    const std::string status =
-        quarvel::testing::read_file("/proc/" + std::to_string(pid_) + "/status");
-    const auto at = status.find(field);
-    if (at == std::string::npos) return false;
-    const unsigned long long mask = std::stoull(status.substr(at + field.size()), nullptr, 16);
-    return ((mask >> (signal - 1)) & 1u) != 0;
-  }
-
-  pid_t pid_ = -1;
-  bool waited_ = false;
-  quarvel::testing::ChildEnd end_;
-};
-
-// The program's terminal, with what it has shown so far and the modes it had before the run.
-class Pty {
- public:
-  Pty() : start_(pair_.modes()) {}
-  int slave() const noexcept { return pair_.slave(); }
-  void type(const std::string& bytes) const { pair_.type(bytes); }
-  // Reads what was sent to the terminal into `shown`.
-  void take() { shown += pair_.drain(0); }
-  // The modes as `stty -g` shows them are the ones of before the run.
-  bool modes_as_at_start() const { return quarvel::testing::same_modes(pair_.modes(), start_); }
-  std::string shown;
-
- private:
-  quarvel::testing::PtyPair pair_;
-  termios start_;
-};
+using testing::banner_and_prompt;
+using testing::closed;
+using testing::fifo_in;
+using testing::ignoring;
+using testing::input_file;
+using testing::limit_ms;
+using testing::many_numbers;
+using testing::program;
+using testing::ProgramProcess;
+using testing::Pty;
 
 const std::regex end_of_input_stop(
     "\r\nInput past end of file in module QUARVEL  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
@@ -215,7 +49,7 @@ TEST(ClosedAtStart, AClosedInputReadsAsAnEmptyOne) {
   const quarvel::testing::TemporaryFolder scratch;
   const std::string out = scratch / "out";
   const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  ProgramRun run({closed, output, closed});
+  ProgramProcess run({closed, output, closed});
   ::close(output);
   ASSERT_TRUE(run.ended()) << "it waits on a descriptor of its own";
   EXPECT_TRUE(run.exited_with(0)) << run.how();
@@ -236,7 +70,7 @@ TEST(ClosedAtStart, AStartWithoutDescriptorsToSpareFailsWithItsMessage) {
   const std::string out = scratch / "out";
   const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   // One descriptor beyond the three standard ones: enough to load the program, not for a pipe.
-  ProgramRun run({input, output, closed}, "ulimit -n 4");
+  ProgramProcess run({input, output, closed}, "ulimit -n 4");
   ::close(input);
   ::close(output);
   ASSERT_TRUE(run.ended());
@@ -254,7 +88,7 @@ TEST(ClosedAtStart, AClosedOutputIsAFailedWrite) {
   for (const Case c : {Case{"output closed", false}, Case{"input and output closed", true}}) {
     const int input = c.input_closed ? closed : input_file(scratch, "in", "10\n0\n");
     const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ProgramRun run({input, closed, error});
+    ProgramProcess run({input, closed, error});
     if (input >= 0) ::close(input);
     ::close(error);
     ASSERT_TRUE(run.ended()) << c.name;
@@ -263,7 +97,7 @@ TEST(ClosedAtStart, AClosedOutputIsAFailedWrite) {
         << c.name;
   }
   // All three closed: the same end, with nowhere to say so.
-  ProgramRun run({closed, closed, closed});
+  ProgramProcess run({closed, closed, closed});
   ASSERT_TRUE(run.ended());
   EXPECT_TRUE(run.exited_with(1)) << run.how();
 }
@@ -273,7 +107,7 @@ TEST(ClosedAtStart, AClosedOutputWithTheKeysOnATerminalDrawsNothingOfTheStream) 
   Pty pty;
   const std::string err = scratch / "err";
   const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  ProgramRun run({pty.slave(), closed, error});
+  ProgramProcess run({pty.slave(), closed, error});
   ::close(error);
   ASSERT_TRUE(run.ended([&] { pty.take(); })) << "it waits for keys";
   pty.take();
@@ -286,7 +120,7 @@ TEST(ClosedAtStart, AClosedOutputWithTheKeysOnATerminalDrawsNothingOfTheStream) 
 
 TEST(ClosedAtStart, AClosedInputWithTheScreenOnATerminalEndsAtOnce) {
   Pty pty;
-  ProgramRun run({closed, pty.slave(), pty.slave()});
+  ProgramProcess run({closed, pty.slave(), pty.slave()});
   ASSERT_TRUE(run.ended([&] { pty.take(); })) << "it waits on a descriptor of its own";
   pty.take();
   EXPECT_TRUE(run.exited_with(0)) << run.how();
@@ -303,7 +137,7 @@ const SignalEnd signal_ends[] = {
 
 std::string name_of(const SignalEnd& e) { return ::strsignal(e.signal); }
 
-void expect_end(const ProgramRun& run, const SignalEnd& e) {
+void expect_end(const ProgramProcess& run, const SignalEnd& e) {
   if (e.exit_status < 0) {
     EXPECT_TRUE(run.killed_by(e.signal)) << name_of(e) << ": " << run.how();
   } else {
@@ -319,7 +153,7 @@ TEST(StalledReader, EachSignalEndsTheRunWhileAFifoIsNotRead) {
     ASSERT_GE(reader, 0);
     ASSERT_GE(writer, 0);
     const int input = input_file(scratch, "in", many_numbers());
-    ProgramRun run({input, writer, closed});
+    ProgramProcess run({input, writer, closed});
     ::close(input);
     ::close(writer);
     // Full, or as full as writes of up to a page leave it.
@@ -346,7 +180,7 @@ TEST(StalledReader, EachSignalEndsTheRunWhileTheTerminalTakesNoOutput) {
     // Ctrl-S: a terminal with flow control takes no more output until Ctrl-Q.
     pty.type("\x13");
     const int input = input_file(scratch, "in", many_numbers());
-    ProgramRun run({input, pty.slave(), closed});
+    ProgramProcess run({input, pty.slave(), closed});
     ::close(input);
     ASSERT_TRUE(quarvel::testing::wait_until([&] { return run.waits_on_its_output(); }, limit_ms));
     ASSERT_EQ(::kill(run.pid(), e.signal), 0);
@@ -369,7 +203,7 @@ TEST(StalledReader, ABreakDuringAStopsStalledWriteIsNoSecondStop) {
   // write waits. That is the error stop's, for a number the conversion cannot hold.
   ASSERT_GE(::fcntl(writer, F_SETPIPE_SZ, 4096), 0);
   const int input = input_file(scratch, "in", "3000000000\n");
-  ProgramRun run({input, writer, closed});
+  ProgramProcess run({input, writer, closed});
   ::close(input);
   ::close(writer);
   ASSERT_TRUE(quarvel::testing::wait_until([&] { return run.waits_on_its_output(); }, limit_ms))
@@ -408,7 +242,7 @@ TEST(IgnoredAtStart, ASignalIgnoredByTheParentStaysIgnored) {
     ASSERT_EQ(::pipe2(keys, O_CLOEXEC), 0);
     const std::string out = scratch / "out";
     const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    ProgramRun run({keys[0], output, closed}, ignoring({signal}));
+    ProgramProcess run({keys[0], output, closed}, ignoring({signal}));
     ::close(keys[0]);
     ::close(output);
     const std::string name = ::strsignal(signal);
@@ -519,7 +353,7 @@ TEST(BackgroundJob, AJobPutInTheBackgroundStillGivesTheTerminalBack) {
 TEST(TypedAhead, KeysTypedBeforeTheScreenIsUpAreTakenAsTheyWereTyped) {
   Pty pty;
   pty.type("10\r0\r");
-  ProgramRun run({pty.slave(), pty.slave(), pty.slave()});
+  ProgramProcess run({pty.slave(), pty.slave(), pty.slave()});
   ASSERT_TRUE(run.ended([&] { pty.take(); })) << "the entry still waits";
   pty.take();
   EXPECT_TRUE(run.exited_with(0)) << run.how();
@@ -534,7 +368,7 @@ TEST(RedirectedInput, ALongLineRingsTheBellOnce) {
   const quarvel::testing::TemporaryFolder scratch;
   Pty pty;
   const int input = input_file(scratch, "in", std::string(100'000, '7') + "\n0\n");
-  ProgramRun run({input, pty.slave(), closed});
+  ProgramProcess run({input, pty.slave(), closed});
   ::close(input);
   ASSERT_TRUE(run.ended([&] { pty.take(); }));
   pty.take();
@@ -550,7 +384,7 @@ TEST(FailedReads, AFailedReadIsReportedWithStatusOne) {
   const std::string err = scratch / "err";
   const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  ProgramRun run({directory, output, error});
+  ProgramProcess run({directory, output, error});
   for (const int fd : {directory, output, error}) ::close(fd);
   ASSERT_TRUE(run.ended());
   EXPECT_TRUE(run.exited_with(1)) << run.how();
@@ -564,7 +398,7 @@ TEST(FailedReads, TheScreenIsGivenBackBeforeTheMessage) {
   const int directory = ::open(scratch.path().c_str(), O_RDONLY | O_CLOEXEC);
   const std::string err = scratch / "err";
   const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  ProgramRun run({directory, pty.slave(), error});
+  ProgramProcess run({directory, pty.slave(), error});
   ::close(directory);
   ::close(error);
   ASSERT_TRUE(run.ended([&] { pty.take(); }));
@@ -583,7 +417,7 @@ TEST(FailedWrites, AReaderThatWentAwayIsAFailedWriteWhenSigpipeWasIgnored) {
   const int input = input_file(scratch, "in", many_numbers());
   const std::string err = scratch / "err";
   const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  ProgramRun run({input, fds[1], error}, ignoring({SIGPIPE}));
+  ProgramProcess run({input, fds[1], error}, ignoring({SIGPIPE}));
   ::close(input);
   ::close(error);
   ::close(fds[1]);
@@ -605,7 +439,7 @@ TEST(FailedWrites, AReaderThatWentAwayEndsTheRunAsSigpipeWould) {
     const int input = input_file(scratch, "in", many_numbers());
     const std::string err = scratch / "err";
     const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ProgramRun run({input, fds[1], error});
+    ProgramProcess run({input, fds[1], error});
     ::close(input);
     ::close(error);
     ::close(fds[1]);
@@ -636,7 +470,7 @@ TEST(FailedWrites, AFileAtItsSizeLimitEndsBySigxfszUnlessItIsIgnored) {
     const std::string err = scratch / "err";
     const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     // The shell that runs the prelude ignores nothing of its own accord.
-    ProgramRun run(
+    ProgramProcess run(
         {input, output, error},
         "ulimit -f 8; " + (ignored ? ignoring({SIGXFSZ}) : "trap - " + std::to_string(SIGXFSZ)));
     ::close(input);
@@ -660,7 +494,7 @@ TEST(FailedWrites, AFullDeviceIsReportedWithStatusOne) {
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     const std::string err = scratch / "err";
     const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ProgramRun run({input, full, error});
+    ProgramProcess run({input, full, error});
     ::close(input);
     ::close(full);
     ::close(error);
