@@ -25,6 +25,7 @@ bool Console::interactive() const noexcept { return run_->interactive(); }
 bool Console::screen_shown() const noexcept { return run_->screen_shown(); }
 std::uint8_t Console::erase_character() const noexcept { return run_->erase_character(); }
 KeyboardCodeset Console::keyboard_codeset() const noexcept { return run_->keyboard_codeset(); }
+int Console::escape_wait_ms() const noexcept { return run_->escape_wait_ms(); }
 
 void Console::clear() { run_->clear(); }
 

@@ -66,6 +66,10 @@ class Console {
   // How the keyboard types the characters beyond ASCII: in the locale's codeset (UTF-8 when the
   // keyboard is no terminal).
   KeyboardCodeset keyboard_codeset() const noexcept;
+  // How long the rest of a key's sequence may take to come after its Esc, in milliseconds: the
+  // environment's ESCDELAY, as curses programs take it (digits only, at most 10,000); 100
+  // otherwise.
+  int escape_wait_ms() const noexcept;
 
   // ---- The text screen, on the output destination (screen or plain stream) ----
   void clear();

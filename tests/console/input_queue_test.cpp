@@ -82,12 +82,15 @@ class KeyWait : public ::testing::Test {
   int fds_[2] = {-1, -1};
 };
 
+// The rest of a key's bytes may come this long after its first, as the console's escape wait.
+constexpr int rest_of_key_ms = 100;
+
 TEST_F(KeyWait, ReadsOneKeyAndLeavesWhatFollows) {
   for (const std::string key : {"x", "\r", "\x1b[A", "\x1b[24;2~", "\x1bOP", "\xc3\xa9", "\xc2\xa3",
                                 "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x1bx"}) {
     InputQueue input(fds_[0], false);
     type(key + "ls -l\r");
-    EXPECT_EQ(input.take_one_key(), InputQueue::KeyWait::key);
+    EXPECT_EQ(input.take_one_key(rest_of_key_ms), InputQueue::KeyWait::key);
     EXPECT_EQ(unread(), "ls -l\r") << ::testing::PrintToString(key);
   }
 }
@@ -95,7 +98,7 @@ TEST_F(KeyWait, ReadsOneKeyAndLeavesWhatFollows) {
 TEST_F(KeyWait, ALoneEscapeIsAKeyOnceNothingFollows) {
   InputQueue input(fds_[0], false);
   type("\x1b");
-  EXPECT_EQ(input.take_one_key(), InputQueue::KeyWait::key);
+  EXPECT_EQ(input.take_one_key(rest_of_key_ms), InputQueue::KeyWait::key);
   type("ls");
   EXPECT_EQ(unread(), "ls");
 }
@@ -104,7 +107,7 @@ TEST_F(KeyWait, ASignalEndsTheWaitFirst) {
   InputQueue input(fds_[0], false);
   ASSERT_TRUE(input.watch_signals());
   ASSERT_EQ(::raise(SIGWINCH), 0);
-  EXPECT_EQ(input.take_one_key(), InputQueue::KeyWait::woken);
+  EXPECT_EQ(input.take_one_key(rest_of_key_ms), InputQueue::KeyWait::woken);
   EXPECT_TRUE(input.take_signals().resize);
   input.stop_watching_signals();
 }
@@ -150,7 +153,7 @@ TEST(InputQueueEnds, RedirectedInputEndsATerminalIsLost) {
     // The same end read from what should be the keyboard's terminal: it is gone.
     InputQueue keyboard(fds[0], true);
     EXPECT_EQ(keyboard.wait(Deadline::never()), InputQueue::Waited::lost);
-    EXPECT_EQ(keyboard.take_one_key(), InputQueue::KeyWait::lost);
+    EXPECT_EQ(keyboard.take_one_key(rest_of_key_ms), InputQueue::KeyWait::lost);
   }
   ::close(fds[0]);
 }

@@ -165,5 +165,20 @@ TEST(TerminalOwner, ASuspendHandsBackAndTakingTheModesAgainRedrawsAll) {
   EXPECT_TRUE(same_modes(pty.modes(), start));
 }
 
+// ESCDELAY as curses programs take it: milliseconds, in digits only; anything else is the
+// default, and a wait longer than ten seconds is cut to that.
+TEST(EscapeWait, FromEscdelayOrTheDefault) {
+  struct Case {
+    const char* escdelay;
+    int ms;
+  };
+  for (const Case c :
+       {Case{nullptr, 100}, Case{"", 100}, Case{"0", 0}, Case{"25", 25}, Case{"0250", 250},
+        Case{"10000", 10'000}, Case{"10001", 10'000}, Case{"99999999999999999999", 10'000},
+        Case{"12a", 100}, Case{"-5", 100}, Case{" 50", 100}, Case{"50 ", 100}, Case{"1e3", 100}}) {
+    EXPECT_EQ(escape_wait_from(c.escdelay), c.ms) << (c.escdelay ? c.escdelay : "(not set)");
+  }
+}
+
 }  // namespace
 }  // namespace quarvel::console::detail

@@ -46,6 +46,7 @@ class InProcessConsole : public ModelScreen {
   bool keyboard_is_terminal() const { return false; }
   bool screen_shown() const { return false; }
   std::uint8_t erase_character() const { return 127; }
+  int escape_wait_ms() const { return 100; }
   console::KeyboardCodeset keyboard_codeset() const { return {}; }
 
   // The screen model is still kept, as the console keeps it: the colours are checked there.

@@ -293,6 +293,14 @@ TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
       {"\x1b[\x1b[A", "<up>"},
       {"\x1bO\x7f", "<bs>"},
       {"\x1b[[\x03", "<ctrl-c>"},
+      // After Esc alone too, Alt-Enter and Alt-Backspace apart: Esc and then Ctrl-C within the
+      // escape wait are the Esc key and the break, not an Alt-Ctrl-C that nothing takes.
+      {"\x1b\x03", "<esc><ctrl-c>"},
+      {"\x1b\t", "<esc><tab>"},
+      {"\x1b\n", "<esc><0x0a>"},
+      {"\x1b\x14", "<esc><0x14>"},
+      {"\x1b\x1b\x03", "<alt-other><ctrl-c>"},
+      {"\x1bO\x03", "<ctrl-c>"},
   });
 }
 

@@ -28,7 +28,7 @@ int main() {
   for (;;) {
     std::optional<console::InputEvent> event;
     if (decoder.pending()) {
-      event = console.read_input_within(dialogue::detail::KeyDecoder::sequence_wait_ms);
+      event = console.read_input_within(console.escape_wait_ms());
       if (!event) {
         bytes += " (wait ran out)";
         show(decoder.wait_ran_out());

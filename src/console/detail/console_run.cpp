@@ -366,7 +366,7 @@ void ConsoleRun::key_wait() {
       input_.drop_break();
       break;
     }
-    const auto got = input_.take_one_key();
+    const auto got = input_.take_one_key(escape_wait_ms());
     if (got == InputQueue::KeyWait::key) break;
     if (got == InputQueue::KeyWait::lost) end_for_lost_terminal(keyboard_lost());
   }

@@ -55,6 +55,7 @@ class ConsoleRun {
   bool screen_shown() const noexcept { return terminal_.screen_shown(); }
   std::uint8_t erase_character() const noexcept { return terminal_.erase_character(); }
   const KeyboardCodeset& keyboard_codeset() const noexcept { return terminal_.keyboard_codeset(); }
+  int escape_wait_ms() const noexcept { return terminal_.escape_wait_ms(); }
   const ScreenModel& screen() const noexcept { return model_; }
 
   // ---- The text screen ----

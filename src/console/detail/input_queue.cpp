@@ -16,10 +16,6 @@ constexpr std::uint8_t escape = 0x1B;
 constexpr std::uint8_t line_feed = 0x0A;
 constexpr std::uint8_t carriage_return = 0x0D;
 
-// The bytes of one key come from the terminal in one piece; a short wait covers a piece split on
-// its way (a slow line), while a key typed after it by hand comes much later.
-constexpr int rest_of_key_wait_ms = 25;
-
 bool is_continuation(std::uint8_t byte) noexcept { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
@@ -159,7 +155,7 @@ void InputQueue::discard_typed_ahead() {
   ::tcflush(fd_, TCIFLUSH);
 }
 
-InputQueue::KeyWait InputQueue::take_one_key() {
+InputQueue::KeyWait InputQueue::take_one_key(int rest_of_key_ms) {
   // The first byte, whenever it comes; a signal ends the wait first.
   pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
   const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
@@ -181,7 +177,7 @@ InputQueue::KeyWait InputQueue::take_one_key() {
       return KeyWait::key;
     }
     pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, rest_of_key_wait_ms) <= 0 || (p.revents & readable) == 0) {
+    if (::poll(&p, 1, rest_of_key_ms) <= 0 || (p.revents & readable) == 0) {
       return KeyWait::key;
     }
   }

@@ -92,9 +92,10 @@ class InputQueue {
 
   enum class KeyWait { key, woken, lost };
   // The key wait's key: waits for one key press and reads its bytes and no more, so that what
-  // is typed after it stays in the terminal for whoever reads next. `woken`: a signal came first.
+  // is typed after it stays in the terminal for whoever reads next; the rest of the key's bytes
+  // may come up to `rest_of_key_ms` apart (a key split on its way). `woken`: a signal came first.
   // Requires an empty queue.
-  KeyWait take_one_key();
+  KeyWait take_one_key(int rest_of_key_ms);
 
  private:
   // Reads what the input holds.

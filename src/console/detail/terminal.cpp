@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 #include "console/detail/signals.hpp"
@@ -62,6 +64,16 @@ class BackgroundWritesAllowed {
 
 }  // namespace
 
+int escape_wait_from(const char* escdelay) noexcept {
+  if (escdelay == nullptr || *escdelay == '\0') return default_escape_wait_ms;
+  long long ms = 0;
+  for (const char* c = escdelay; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return default_escape_wait_ms;
+    ms = std::min<long long>(ms * 10 + (*c - '0'), longest_escape_wait_ms);
+  }
+  return static_cast<int>(ms);
+}
+
 termios raw_modes(termios modes) noexcept {
   // Every byte as it was typed: no break turned into a signal or a NUL marked, nothing stripped
   // to seven bits, no CR or NL mapped or ignored, no case folded, no flow control.
@@ -84,7 +96,8 @@ termios screen_output(termios modes) noexcept {
   return modes;
 }
 
-Terminal::Terminal(int input_fd, int output_fd) : input_fd_(input_fd) {
+Terminal::Terminal(int input_fd, int output_fd)
+    : input_fd_(input_fd), escape_wait_ms_(escape_wait_from(std::getenv("ESCDELAY"))) {
   keyboard_terminal_ = ::isatty(input_fd) == 1;
   output_terminal_ = ::isatty(output_fd) == 1;
   if (output_terminal_) {

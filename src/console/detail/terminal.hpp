@@ -18,6 +18,14 @@
 
 namespace quarvel::console::detail {
 
+// How long the rest of a key's sequence may take to come after its Esc: the ESCDELAY of the
+// environment, in milliseconds, as curses programs take it (digits only; 10,000 at the most);
+// otherwise 100, as editors wait: long enough for the bytes of one key split on a slow line (ssh),
+// short enough that the Esc key itself does not feel slow.
+int escape_wait_from(const char* escdelay) noexcept;
+inline constexpr int default_escape_wait_ms = 100;
+inline constexpr int longest_escape_wait_ms = 10'000;
+
 // The modes taken for the run, from the saved ones; everything they leave is as it was, and the
 // saved modes go back as they were.
 // Raw keys, as cfmakeraw takes them: byte by byte, every byte as typed (no signals, no CR or NL
@@ -72,6 +80,8 @@ class Terminal {
   std::uint8_t erase_character() const noexcept;
   // How the keyboard types the characters beyond ASCII: the locale's codeset.
   const KeyboardCodeset& keyboard_codeset() const noexcept { return keyboard_codeset_; }
+  // The escape wait, from ESCDELAY at start (escape_wait_from).
+  int escape_wait_ms() const noexcept { return escape_wait_ms_; }
   // The screen goes out line by line: the terminal cannot address its cursor.
   bool line_mode() const noexcept { return screen_fd_ >= 0 && display_.line_mode(); }
 
@@ -147,6 +157,7 @@ class Terminal {
 
   Display display_;
   KeyboardCodeset keyboard_codeset_;
+  int escape_wait_ms_ = default_escape_wait_ms;
   std::uint64_t scrolls_taken_ = 0;  // the model's scroll count at the last update
   CursorLook look_ = CursorLook::hidden;
   int pending_bells_ = 0;

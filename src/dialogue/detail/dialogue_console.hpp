@@ -55,11 +55,13 @@ concept TextScreen = requires(T& t, std::string_view text, std::optional<int> co
 template <class T>
 concept KeyEvents = requires(T& t, int milliseconds, std::size_t count) {
   // The keys come from a terminal; a terminal shows the screen; the terminal's erase character;
-  // the codeset of the characters typed beyond ASCII.
+  // the codeset of the characters typed beyond ASCII; how long the rest of a key's sequence may
+  // take to come (milliseconds).
   { t.keyboard_is_terminal() } -> std::convertible_to<bool>;
   { t.screen_shown() } -> std::convertible_to<bool>;
   { t.erase_character() } -> std::convertible_to<std::uint8_t>;
   { t.keyboard_codeset() } -> std::convertible_to<console::KeyboardCodeset>;
+  { t.escape_wait_ms() } -> std::convertible_to<int>;
   // The next event, waiting for it; the next one if it comes within the time; whether one can be
   // had without waiting.
   { t.read_input() } -> std::same_as<console::InputEvent>;

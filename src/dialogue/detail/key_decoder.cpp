@@ -266,6 +266,13 @@ void KeyDecoder::feed_escape(std::uint8_t byte, DecodedKeys& out) noexcept {
       out.count = 0;
       emit(Key::alt_other, out);
     }
+  } else if (byte < ' ' && byte != control::enter && byte != control::backspace && byte != erase_) {
+    // A control character is no part of a key that Esc begins (but Alt-Enter and Alt-Backspace,
+    // which terminals send so): the Esc was the Esc key, typed just before it.
+    const bool was_alt = alt_;
+    reset();
+    emit(was_alt ? Key::alt_other : character(escape), out);
+    start_ground(byte, out);
   } else {
     // Alt-Backspace is one key whichever byte the terminal sends for Backspace.
     const bool backspace = byte == erase_ || byte == control::backspace;

@@ -44,9 +44,6 @@ class KeyDecoder {
   // A sequence is open: the owner should wait briefly for its next byte.
   bool pending() const noexcept { return state_ != State::ground; }
 
-  // How long the owner waits for the next byte of an open sequence.
-  static constexpr int sequence_wait_ms = 50;
-
  private:
   enum class State { ground, escape, csi, csi_linux, ss3, utf8 };
 

@@ -56,7 +56,7 @@ class KeyboardKeys final : public KeySource {
  private:
   // The next event; within the short wait when a sequence is open, nothing when that ran out.
   std::optional<console::InputEvent> next_event() {
-    if (decoder_.pending()) return console_.read_input_within(KeyDecoder::sequence_wait_ms);
+    if (decoder_.pending()) return console_.read_input_within(console_.escape_wait_ms());
     return console_.read_input();
   }
 

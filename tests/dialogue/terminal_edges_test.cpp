@@ -1,0 +1,87 @@
+// The built program on a pseudo-terminal at the edges of what a terminal does: a key's bytes
+// split on a slow line, and control characters inside the wait for the rest of a key.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "program_process.hpp"
+#include "support/child_wait.hpp"
+
+namespace quarvel::dialogue {
+namespace {
+
+using testing::closed;
+using testing::limit_ms;
+using testing::ProgramProcess;
+using testing::Pty;
+
+// The program on a terminal of the xterm kind, in UTF-8, with the shell commands of `prelude`
+// before it.
+ProgramProcess on_terminal(const Pty& pty, const std::string& prelude = "") {
+  return ProgramProcess({pty.slave(), pty.slave(), closed},
+                        "export TERM=xterm-256color LC_ALL=C.UTF-8; unset ESCDELAY" +
+                            (prelude.empty() ? "" : "; " + prelude));
+}
+
+// Whether the terminal has shown `text` by the time limit, and the program waits for keys.
+bool shown(Pty& pty, const ProgramProcess& run, const std::string& text) {
+  return quarvel::testing::wait_until(
+      [&] {
+        pty.take();
+        return pty.shown.find(text) != std::string::npos && run.asleep();
+      },
+      limit_ms);
+}
+
+// 12, then Left split after its Esc, then 3 and Enter: with the Left the line is 13 (octal 15);
+// with an Esc of its own the line is erased and "[D3" refused.
+TEST(SplitKeys, TheRestOfASequenceIsWaitedForAsLongAsTheEscapeWait) {
+  struct Case {
+    const char* escdelay;  // empty: not set
+    int pause_ms;
+    bool one_key;
+  };
+  for (const Case c : {Case{"", 60, true}, Case{"250", 100, true}, Case{"20", 100, false}}) {
+    const std::string context =
+        std::string("ESCDELAY '") + c.escdelay + "', " + std::to_string(c.pause_ms) + " ms";
+    Pty pty;
+    ProgramProcess run = on_terminal(
+        pty, *c.escdelay != '\0' ? std::string("export ESCDELAY=") + c.escdelay : "");
+    ASSERT_TRUE(shown(pty, run, testing::prompt.substr(0, 21))) << context;
+    pty.type("12");
+    ASSERT_TRUE(shown(pty, run, "12")) << context;
+    pty.type("\x1b");
+    ::usleep(static_cast<useconds_t>(c.pause_ms) * 1000);
+    pty.type("[D3\r");
+    EXPECT_TRUE(shown(pty, run, c.one_key ? "15.00000000000 octal" : "Redo from start"))
+        << context << ": " << ::testing::PrintToString(pty.shown);
+    pty.type("0\r");
+    ASSERT_TRUE(run.ended([&] { pty.take(); })) << context;
+    EXPECT_TRUE(run.exited_with(0)) << context << ": " << run.how();
+  }
+}
+
+// Esc and then Ctrl-C within the escape wait: Ctrl-C cannot be part of a key that Esc begins, so
+// it is the break it always is.
+TEST(SplitKeys, CtrlCInsideTheEscapeWaitIsTheBreak) {
+  Pty pty;
+  ProgramProcess run = on_terminal(pty);
+  ASSERT_TRUE(shown(pty, run, testing::prompt.substr(0, 21)));
+  pty.type("12");
+  ASSERT_TRUE(shown(pty, run, "12"));
+  pty.type("\x1b");
+  ::usleep(10'000);
+  pty.type("\x03");
+  EXPECT_TRUE(shown(pty, run, testing::hit_any_key)) << ::testing::PrintToString(pty.shown);
+  EXPECT_NE(pty.shown.find("*Break*"), std::string::npos);
+  // The key wait's pause is over only once the program waits without a limit.
+  ASSERT_TRUE(quarvel::testing::wait_until([&] { return run.waits_for_input(); }, limit_ms));
+  pty.type("x");
+  ASSERT_TRUE(run.ended([&] { pty.take(); })) << ::testing::PrintToString(pty.shown);
+  EXPECT_TRUE(run.exited_with(0)) << run.how();
+  EXPECT_TRUE(pty.modes_as_at_start());
+}
+
+}  // namespace
+}  // namespace quarvel::dialogue
