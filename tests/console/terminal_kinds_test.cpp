@@ -15,6 +15,7 @@
 #include "errors/run_time_error.hpp"
 #include "first_screen.hpp"
 #include "support/child_wait.hpp"
+#include "support/environment.hpp"
 #include "support/locales.hpp"
 #include "support/pane_screen.hpp"
 #include "support/pty_pair.hpp"
@@ -27,29 +28,7 @@ namespace {
 using quarvel::testing::PtyPair;
 using quarvel::testing::same_modes;
 
-// The environment of one run; the test's own comes back afterwards.
-class Environment {
- public:
-  explicit Environment(const std::vector<std::pair<std::string, std::string>>& settings) {
-    for (const auto& [name, value] : settings) {
-      const char* old = std::getenv(name.c_str());
-      saved_.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
-      ::setenv(name.c_str(), value.c_str(), 1);
-    }
-  }
-  ~Environment() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using quarvel::testing::Environment;
 
 struct ConsoleRun {
   std::string sent;  // everything the console sent to the terminal
