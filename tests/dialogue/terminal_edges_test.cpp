@@ -1,12 +1,16 @@
 // The built program on a pseudo-terminal at the edges of what a terminal does: a key's bytes
-// split on a slow line, and control characters inside the wait for the rest of a key.
+// split on a slow line, control characters inside the wait for the rest of a key, and a hostile
+// terminal description.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "program_process.hpp"
 #include "support/child_wait.hpp"
+#include "support/shell.hpp"
+#include "support/temporary_folder.hpp"
 
 namespace quarvel::dialogue {
 namespace {
@@ -46,8 +50,8 @@ TEST(SplitKeys, TheRestOfASequenceIsWaitedForAsLongAsTheEscapeWait) {
     const std::string context =
         std::string("ESCDELAY '") + c.escdelay + "', " + std::to_string(c.pause_ms) + " ms";
     Pty pty;
-    ProgramProcess run = on_terminal(
-        pty, *c.escdelay != '\0' ? std::string("export ESCDELAY=") + c.escdelay : "");
+    ProgramProcess run =
+        on_terminal(pty, *c.escdelay != '\0' ? std::string("export ESCDELAY=") + c.escdelay : "");
     ASSERT_TRUE(shown(pty, run, testing::prompt.substr(0, 21))) << context;
     pty.type("12");
     ASSERT_TRUE(shown(pty, run, "12")) << context;
@@ -79,6 +83,24 @@ TEST(SplitKeys, CtrlCInsideTheEscapeWaitIsTheBreak) {
   ASSERT_TRUE(quarvel::testing::wait_until([&] { return run.waits_for_input(); }, limit_ms));
   pty.type("x");
   ASSERT_TRUE(run.ended([&] { pty.take(); })) << ::testing::PrintToString(pty.shown);
+  EXPECT_TRUE(run.exited_with(0)) << run.how();
+  EXPECT_TRUE(pty.modes_as_at_start());
+}
+
+// A terminal description that is a FIFO: the terminfo library would open it and wait for a writer
+// for ever; the program takes the terminal as having none and starts with the built-in set.
+TEST(HostileEntries, ADescriptionThatIsAFifoIsNone) {
+  const quarvel::testing::TemporaryFolder folder;
+  const std::string letter = folder / "x";
+  ASSERT_EQ(::mkdir(letter.c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo((letter + "/xfifo").c_str(), 0600), 0);
+  Pty pty;
+  ProgramProcess run = on_terminal(
+      pty, "export TERMINFO=" + quarvel::testing::shell_quote(folder.path()) + " TERM=xfifo");
+  EXPECT_TRUE(shown(pty, run, "\x1b[97mEnter decimal number:"))
+      << ::testing::PrintToString(pty.shown);
+  pty.type("0\r");
+  ASSERT_TRUE(run.ended([&] { pty.take(); }));
   EXPECT_TRUE(run.exited_with(0)) << run.how();
   EXPECT_TRUE(pty.modes_as_at_start());
 }

@@ -1,9 +1,12 @@
 #include "console/detail/terminfo.hpp"
 
+#include <sys/stat.h>
 #include <term.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace quarvel::console::detail {
 
@@ -14,6 +17,10 @@ namespace {
 bool is_string(const char* value) {
   return value != nullptr && value != reinterpret_cast<const char*>(-1);
 }
+
+// The library's own places, after those the environment names (as infocmp -D lists them).
+constexpr std::string_view system_terminfo = "/usr/share/terminfo";
+constexpr std::string_view system_places[] = {"/etc/terminfo", "/lib/terminfo", system_terminfo};
 
 bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 bool is_letter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -125,13 +132,49 @@ std::string without_padding(std::string_view text) {
   return out;
 }
 
+std::optional<std::string> entry_file(std::string_view type) {
+  if (type.empty() || type == "." || type == ".." || type.find('/') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::vector<std::string> places;
+  if (const char* terminfo = std::getenv("TERMINFO"); terminfo != nullptr) {
+    places.emplace_back(terminfo);
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr) {
+    places.push_back(std::string(home) + "/.terminfo");
+  }
+  if (const char* dirs = std::getenv("TERMINFO_DIRS"); dirs != nullptr) {
+    std::string_view rest = dirs;
+    for (;;) {
+      const std::size_t colon = rest.find(':');
+      const std::string_view place = rest.substr(0, colon);
+      places.emplace_back(place.empty() ? system_terminfo : place);
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+  }
+  for (const std::string_view place : system_places) places.emplace_back(place);
+  for (const std::string& place : places) {
+    // A place that is no folder is passed over, as the library passes it.
+    struct stat st {};
+    if (::stat(place.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    std::string path = place + "/" + type.front() + "/" + std::string(type);
+    if (::access(path.c_str(), R_OK) == 0) return path;
+  }
+  return std::nullopt;
+}
+
 std::optional<Description> read_description(const char* type) {
+  const char* named = type != nullptr ? type : std::getenv("TERM");
+  if (named == nullptr) return std::nullopt;
+  const std::optional<std::string> file = entry_file(named);
+  struct stat st {};
+  if (!file || ::stat(file->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   int status = 0;
   // The descriptor only lets the library read the terminal's modes and size; it writes nothing.
   if (::setupterm(type, STDOUT_FILENO, &status) != 0 || cur_term == nullptr) return std::nullopt;
   Description d;
-  const char* named = type != nullptr ? type : std::getenv("TERM");
-  if (named != nullptr) d.type = named;
+  d.type = named;
   for (const std::string_view name : described_strings) {
     const std::string key(name);
     const char* value = ::tigetstr(key.c_str());

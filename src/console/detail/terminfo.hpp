@@ -35,8 +35,18 @@ struct Description {
 };
 
 // The description of the named terminal type (TERM when `type` is null); nothing when no type is
-// named or the database has no entry for it. No terminal stays set up in the library afterwards.
+// named, the database has no entry for it, or the entry the library would read is not a regular
+// file (entry_file). No terminal stays set up in the library afterwards.
 std::optional<Description> read_description(const char* type = nullptr);
+
+// The file the terminfo library would read for the type: the first readable one of that name in
+// its places that are folders, searched in its order (TERMINFO; $HOME/.terminfo; each place of
+// TERMINFO_DIRS, an empty one standing for the system's; then the system's /etc/terminfo,
+// /lib/terminfo and /usr/share/terminfo), as <place>/<first letter>/<type>; nothing when none holds
+// one, or for a type the library refuses (empty, "." or "..", or with a "/"). The library opens
+// what it finds as it is: a FIFO there would keep the program waiting for ever at start, a terminal
+// device would swallow typed lines. So it is only let read a regular file.
+std::optional<std::string> entry_file(std::string_view type);
 
 // Whether a capability's `%` codes are all of the kind the program gives it: numbers and
 // arithmetic on them (%p1 to %p9, %d %o %x %X %c with flags and a width of at most three digits,
