@@ -56,6 +56,7 @@ std::optional<InputEvent> Console::read_input_within(int milliseconds) {
   return run_->read_input_within(milliseconds);
 }
 bool Console::input_waiting() { return run_->input_waiting(); }
+bool Console::last_byte_in_burst() const noexcept { return run_->last_byte_in_burst(); }
 void Console::discard_typed_ahead() { run_->discard_typed_ahead(); }
 std::string_view Console::bytes_ready() { return run_->bytes_ready(); }
 void Console::take_bytes(std::size_t count) { run_->take_bytes(count); }

@@ -47,6 +47,8 @@ class InProcessConsole : public ModelScreen {
   bool screen_shown() const { return false; }
   std::uint8_t erase_character() const { return 127; }
   int escape_wait_ms() const { return 100; }
+  // Every key as a person types it.
+  bool last_byte_in_burst() const { return false; }
   console::KeyboardCodeset keyboard_codeset() const { return {}; }
 
   // The screen model is still kept, as the console keeps it: the colours are checked there.

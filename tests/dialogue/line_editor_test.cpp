@@ -278,6 +278,39 @@ TEST(LineEditor, RedirectedInputTakesTabBlanksOneByOne) {
   EXPECT_EQ(type(std::string(255, 'x') + "<home><ins><tab>", true).bells, 1);
 }
 
+// Keys of one burst (a paste), pressed one after another: refused keys one after another ring
+// once; a key that is not refused, or one of a new burst, lets the next refused one ring again.
+TEST(LineEditor, RefusedKeysOfOneBurstRingOnce) {
+  struct BurstCase {
+    std::vector<std::string> bursts;
+    int bells;
+  };
+  std::string tabs;
+  for (int i = 0; i < 5'000; ++i) tabs += "<tab>";
+  const std::string full(255, 'x');
+  // The first burst of each but the first two fills the line, ringing nothing.
+  const std::vector<BurstCase> cases = {
+      {{std::string(100'000, 'x')}, 1},
+      {{full + tabs}, 1},
+      {{full, "<0x07><0x07>yy<up><pgup>"}, 1},
+      {{full, "y<f1>y"}, 2},    // F1 does nothing, and is not refused
+      {{full, "y<bs>yyy"}, 2},  // the Backspace is taken in, and makes room for one y
+      {{full, "y", "y", "y"}, 3},
+      {{"<0x07>12<0x0c><shift-f1>"}, 2},
+  };
+  for (const BurstCase& c : cases) {
+    CellScreen screen;
+    LineEditor<CellScreen> editor(screen, /*typed_ahead=*/true);
+    // Within a burst every key but the last has another waiting.
+    for (const std::string& burst : c.bursts) {
+      const std::vector<Key> keys = parse_keys(burst);
+      for (std::size_t i = 0; i < keys.size(); ++i)
+        editor.press(keys[i], i + 1 < keys.size(), i > 0);
+    }
+    EXPECT_EQ(screen.bells, c.bells) << c.bursts.front().substr(0, 300);
+  }
+}
+
 // Bytes from a file are refused without a bell each: one bell for the line, whatever was
 // refused and why; keys typed one at a time at the keyboard keep a bell each.
 TEST(LineEditor, ARedirectedLineRingsOnceKeysAtTheKeyboardEachTime) {
@@ -396,6 +429,7 @@ class ListedKeys final : public KeySource {
   explicit ListedKeys(std::vector<Key> keys) : keys_(std::move(keys)) {}
   Key next_key() override { return keys_.at(next_++); }
   bool key_waiting() override { return next_ < keys_.size() && waiting_; }
+  bool in_burst() override { return false; }
   bool waiting_ = false;
 
  private:

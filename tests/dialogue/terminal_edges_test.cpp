@@ -1,11 +1,13 @@
 // The built program on a pseudo-terminal at the edges of what a terminal does: a key's bytes
-// split on a slow line, control characters inside the wait for the rest of a key, and a hostile
-// terminal description.
+// split on a slow line, control characters inside the wait for the rest of a key, a large paste,
+// and a hostile terminal description.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "program_process.hpp"
 #include "support/child_wait.hpp"
@@ -85,6 +87,38 @@ TEST(SplitKeys, CtrlCInsideTheEscapeWaitIsTheBreak) {
   ASSERT_TRUE(run.ended([&] { pty.take(); })) << ::testing::PrintToString(pty.shown);
   EXPECT_TRUE(run.exited_with(0)) << run.how();
   EXPECT_TRUE(pty.modes_as_at_start());
+}
+
+// A paste far longer than the line, of characters and of tabs: the first refused key rings, the
+// rest of the paste, refused one after another, ring no more.
+TEST(Pastes, ALargePasteOfRefusedKeysRingsOnce) {
+  for (const auto& [what, count] : {std::pair<char, int>{'1', 100'000}, {'\t', 50'000}}) {
+    const std::string name = what == '1' ? "digits" : "tabs";
+    Pty pty;
+    ProgramProcess run = on_terminal(pty);
+    ASSERT_TRUE(shown(pty, run, testing::prompt.substr(0, 21))) << name;
+    const std::string paste(static_cast<std::size_t>(count), what);
+    for (std::size_t at = 0; at < paste.size(); at += 1024) {
+      pty.type(paste.substr(at, 1024));
+      pty.take();
+    }
+    ASSERT_TRUE(quarvel::testing::wait_until(
+        [&] {
+          pty.take();
+          return run.waits_for_input();
+        },
+        limit_ms))
+        << name;
+    pty.take();
+    EXPECT_EQ(std::count(pty.shown.begin(), pty.shown.end(), '\a'), 1) << name;
+    // The break, and the key its key wait waits for.
+    pty.type("\x03");
+    ASSERT_TRUE(shown(pty, run, testing::hit_any_key)) << name;
+    ASSERT_TRUE(quarvel::testing::wait_until([&] { return run.waits_for_input(); }, limit_ms));
+    pty.type("x");
+    ASSERT_TRUE(run.ended([&] { pty.take(); })) << name;
+    EXPECT_TRUE(run.exited_with(0)) << name << ": " << run.how();
+  }
 }
 
 // A terminal description that is a FIFO: the terminfo library would open it and wait for a writer

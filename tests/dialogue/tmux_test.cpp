@@ -222,9 +222,10 @@ TEST_F(Pane25, EditingKeysAsTmuxSendsThem) {
        "123",
        123,
        0},
-      // Up, Shift-F1 and PgUp ring; F1, Ctrl-Up and Alt-Left do nothing; Ctrl-T twice shows
+      // Up, Shift-F1 and PgUp ring, each after a key that is not refused (refused keys one after
+      // another in one call ring once); F1, Ctrl-Up and Alt-Left do nothing; Ctrl-T twice shows
       // and hides row 25.
-      {{{"4", "Up", "F1", "S-F1", "PPage", "C-Up", "M-Left", "C-t", "C-t", "2"}}, {}, "42", 42, 3},
+      {{{"4", "Up", "F1", "S-F1", "C-Up", "PPage", "M-Left", "C-t", "C-t", "2"}}, {}, "42", 42, 3},
       // Right at the end appends a blank; Ctrl-] and Ctrl-\ move like Left and Right.
       {{{"8", "Right", "C-]", "C-]", "6", "C-\\", "1"}}, {}, "6 1", 61, 0},
       // Characters typed in UTF-8 are taken into the PC character set; the line is refused.
@@ -644,13 +645,15 @@ TEST_F(Pane25, AnEmptyNoColorKeepsTheColours) {
 TEST_F(Pane25, TheCLocaleShowsAsciiAndRefusesTypedUtf8) {
   TmuxPane pane({program}, {.environment = {"LC_ALL=C"}});
   ASSERT_TRUE(pane.wait_until([&] { return at_fresh_prompt(pane); }));
-  // e acute as tmux types it, in UTF-8: two bytes, neither of them ASCII.
+  // e acute as tmux types it, in UTF-8: two bytes, neither of them ASCII, both refused; they
+  // come at once, and ring once.
   pane.type("1\u00e9");
-  ASSERT_TRUE(pane.wait_until([&] { return pane.bells() == 2; }));
+  ASSERT_TRUE(pane.wait_until([&] { return pane.bells() >= 1; }));
   EXPECT_TRUE(entry_shows(pane, "1"));
   // Ctrl-A keeps character 1, whose symbol has no ASCII form.
   pane.keys({"C-a"});
   ASSERT_TRUE(pane.wait_until([&] { return entry_shows(pane, "1?"); }));
+  EXPECT_EQ(pane.bells(), 1u);
   pane.keys({"Enter"});
   ASSERT_TRUE(
       pane.wait_for_screen([](const PaneScreen& t) { return t.find_row("Redo from start") != 0; }));

@@ -81,6 +81,7 @@ class ConsoleRun {
   InputEvent read_input();
   std::optional<InputEvent> read_input_within(int milliseconds);
   bool input_waiting();
+  bool last_byte_in_burst() const noexcept { return input_.last_byte_in_burst(); }
   void discard_typed_ahead() { input_.discard_typed_ahead(); }
   std::string_view bytes_ready();
   void take_bytes(std::size_t count) noexcept { input_.take_bytes(count); }

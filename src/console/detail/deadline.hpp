@@ -26,6 +26,13 @@ class Deadline {
   bool is_never() const noexcept { return at_ns_ < 0; }
   bool passed() const noexcept { return !is_never() && now_ns() >= at_ns_; }
 
+  // Now, on the monotonic clock.
+  static long long now_ns() noexcept {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+  }
+
   // The timeout for poll that ends at this point: -1 for ever, 0 once it has passed, and rounded
   // up so that a wait never wakes just before it and spins.
   int poll_timeout() const noexcept {
@@ -37,12 +44,6 @@ class Deadline {
   }
 
  private:
-  static long long now_ns() noexcept {
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
-  }
-
   long long at_ns_ = -1;
 };
 

@@ -97,6 +97,11 @@ InputEvent InputQueue::next_event() noexcept {
   return {InputEvent::Kind::end_of_input, 0};
 }
 
+bool InputQueue::last_byte_in_burst() const noexcept {
+  if (!from_terminal_ || next_ == 0) return false;
+  return next_ - 1 != last_read_start_ || last_read_in_burst_;
+}
+
 std::string_view InputQueue::bytes_ready() const noexcept {
   if (break_pending_) return {};
   return {reinterpret_cast<const char*>(bytes_.data()) + next_, bytes_.size() - next_};
@@ -114,6 +119,12 @@ InputQueue::Waited InputQueue::read_some() {
   bytes_.resize(old_size + (n > 0 ? static_cast<std::size_t>(n) : 0));
   for (std::size_t i = old_size; i < bytes_.size() && cooked_left_ > 0; ++i, --cooked_left_) {
     if (bytes_[i] == line_feed) bytes_[i] = carriage_return;
+  }
+  if (n > 0 && from_terminal_) {
+    const long long now = Deadline::now_ns();
+    last_read_in_burst_ = last_read_ns_ != 0 && now - last_read_ns_ < burst_gap_ms * 1'000'000LL;
+    last_read_ns_ = now;
+    last_read_start_ = old_size;
   }
   if (n > 0 || (n < 0 && (error == EINTR || error == EAGAIN || error == EWOULDBLOCK))) {
     return Waited::progress;

@@ -71,6 +71,12 @@ class InputQueue {
   std::string_view bytes_ready() const noexcept;
   // Hands out the first `count` of them; requires count <= bytes_ready().size().
   void take_bytes(std::size_t count) noexcept { next_ += count; }
+  // The last byte handed out came in one burst with the one before it: in one read with it, or
+  // in a read of the terminal that came less than burst_gap_ms after the one before (a byte of
+  // an earlier read than the last counts as one: more came after it). False for the first byte
+  // and for input that is no terminal.
+  bool last_byte_in_burst() const noexcept;
+  static constexpr int burst_gap_ms = 30;
 
   enum class Waited { progress, timed_out, lost, failed };
   // Waits once until the input or a signal comes (or the deadline), and reads what came.
@@ -109,6 +115,10 @@ class InputQueue {
   bool ended_ = false;
   int error_ = 0;
   std::size_t cooked_left_ = 0;
+  // The last read of the terminal: where its bytes begin, when it came, whether in a burst.
+  std::size_t last_read_start_ = 0;
+  long long last_read_ns_ = 0;
+  bool last_read_in_burst_ = false;
   bool break_pending_ = false;
   ArrivedSignals pending_;
 };

@@ -67,6 +67,8 @@ concept KeyEvents = requires(T& t, int milliseconds, std::size_t count) {
   { t.read_input() } -> std::same_as<console::InputEvent>;
   { t.read_input_within(milliseconds) } -> std::same_as<std::optional<console::InputEvent>>;
   { t.input_waiting() } -> std::convertible_to<bool>;
+  // The last byte handed out came in one burst with the one before it, faster than anyone types.
+  { t.last_byte_in_burst() } -> std::convertible_to<bool>;
   // The bytes read and not handed out yet, waiting for some when there are none; empty when the
   // next event is not a byte. They stay valid until taken; take_bytes hands out the first `count`
   // of them as that many byte events.

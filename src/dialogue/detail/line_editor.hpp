@@ -41,10 +41,12 @@ class LineEditor {
   // anywhere) the editor keeps the line alone and leaves the screen as it is.
   LineEditor(Screen& screen, bool typed_ahead, bool echo = true) noexcept;
 
-  // Acts on one key; more_waiting tells whether another key can be had without waiting.
+  // Acts on one key; more_waiting tells whether another key can be had without waiting, and
+  // in_burst whether the key came in one burst with the key before it, faster than anyone types
+  // (a paste): refused keys one after another in one burst ring the bell once.
   // Returns finished on Enter (the screen cursor then stands after the line's last character)
   // and break_requested on Ctrl-C or the break key (the screen cursor stands at the cursor).
-  EditResult press(Key key, bool more_waiting);
+  EditResult press(Key key, bool more_waiting, bool in_burst = false);
 
   const std::string& line() const noexcept { return line_; }
   std::size_t cursor() const noexcept { return cursor_; }
@@ -52,6 +54,8 @@ class LineEditor {
 
  private:
   void take_in_batch();
+  // After a key or a batch of them: unless it was refused, the refused keys before it are over.
+  void end_refused_run() noexcept;
   // Writes the characters at the cursor as typed; refuses them all with one bell when the line
   // would grow beyond max_length.
   void put(std::string_view characters);
@@ -61,7 +65,8 @@ class LineEditor {
   void put_tab_blanks();
   // The moves and the erasures, after which insert mode is off.
   void move_or_erase(EditAction action);
-  // The bell for a refused key: every time from the keyboard, once a line for redirected input.
+  // The bell for a refused key: once for refused keys one after another in one burst from the
+  // keyboard, once a line for redirected input.
   void ring_bell();
   void redraw();
   void move_screen_to(std::size_t position);
@@ -75,6 +80,7 @@ class LineEditor {
   std::size_t screen_position_ = 0;  // where the screen cursor stands, as a place in shown_
   bool insert_mode_ = false;
   bool bell_rung_ = false;
+  bool refused_ = false;  // the key or the batch being taken in was refused
   std::string batch_;
   EditResult result_ = EditResult::editing;
 };
@@ -86,6 +92,9 @@ class KeySource {
   virtual Key next_key() = 0;
   // A key can be had without waiting.
   virtual bool key_waiting() = 0;
+  // The key next_key gave last came in one burst with the key before it, faster than anyone
+  // types.
+  virtual bool in_burst() = 0;
 
  protected:
   ~KeySource() = default;
@@ -109,8 +118,9 @@ LineEditor<Screen>::LineEditor(Screen& screen, bool typed_ahead, bool echo) noex
     : screen_(screen), typed_ahead_(typed_ahead), echo_(echo) {}
 
 template <EditorScreen Screen>
-EditResult LineEditor<Screen>::press(Key key, bool more_waiting) {
+EditResult LineEditor<Screen>::press(Key key, bool more_waiting, bool in_burst) {
   if (result_ != EditResult::editing) return result_;
+  if (typed_ahead_ && !in_burst) bell_rung_ = false;
   if (is_typed_character(key)) {
     batch_.push_back(static_cast<char>(code_of(key)));
     if (typed_ahead_ && more_waiting && batch_.size() < max_batch) return result_;
@@ -118,15 +128,25 @@ EditResult LineEditor<Screen>::press(Key key, bool more_waiting) {
     return result_;
   }
   take_in_batch();
+  refused_ = false;
   act(key);
+  end_refused_run();
   return result_;
+}
+
+template <EditorScreen Screen>
+void LineEditor<Screen>::end_refused_run() noexcept {
+  // At the keyboard keys that are not refused end the refused ones before them.
+  if (typed_ahead_ && !refused_) bell_rung_ = false;
 }
 
 template <EditorScreen Screen>
 void LineEditor<Screen>::take_in_batch() {
   if (batch_.empty()) return;
+  refused_ = false;
   put(batch_);
   batch_.clear();
+  end_refused_run();
 }
 
 template <EditorScreen Screen>
@@ -244,7 +264,10 @@ template <EditorScreen Screen>
 void LineEditor<Screen>::ring_bell() {
   // Bytes from a file are not typed by anyone: a long line of refused bytes would ring once a
   // byte, a flood of bells on the terminal that shows the screen.
-  if (!typed_ahead_ && bell_rung_) return;
+  // At the keyboard a paste would ring once a key: the bell is for the person, who hears one for
+  // the refused keys of one burst.
+  refused_ = true;
+  if (bell_rung_) return;
   bell_rung_ = true;
   screen_.bell();
 }
@@ -291,7 +314,7 @@ EditResult run_line_editor(LineEditor<Screen>& editor, KeySource& keys, Screen& 
     if (!waiting) screen.show_entry_cursor(editor.insert_mode());
     const Key key = keys.next_key();
     if (!waiting) screen.hide_cursor();
-    const EditResult result = editor.press(key, keys.key_waiting());
+    const EditResult result = editor.press(key, keys.key_waiting(), keys.in_burst());
     if (result != EditResult::editing) return result;
   }
 }

@@ -52,6 +52,7 @@ class KeyboardKeys final : public KeySource {
   }
 
   bool key_waiting() override { return queued_count_ > 0 || console_.input_waiting(); }
+  bool in_burst() override { return console_.last_byte_in_burst(); }
 
  private:
   // The next event; within the short wait when a sequence is open, nothing when that ran out.
@@ -103,6 +104,8 @@ class RedirectedKeys final : public KeySource {
   // Bytes from a file are not typed by anyone: the editor takes them one at a time and shows
   // no entry cursor for them.
   bool key_waiting() override { return true; }
+  // A line of a file rings once, however its bytes come.
+  bool in_burst() override { return true; }
 
   // The next line whole from the bytes read so far (whole_line.hpp); nullopt leaves the bytes to
   // next_key. The line stays valid until it is taken.
