@@ -383,6 +383,38 @@ TEST(KeyDecoder, RepliesAndReportsAreDroppedWhole) {
   });
 }
 
+// What a mode an earlier program left on makes the terminal send: X10 mouse reports, and the
+// control strings (OSC replies, DCS replies, APC, PM and SOS strings), each dropped whole, long
+// or split as it may come.
+TEST(KeyDecoder, MouseReportsAndControlStringsAreDroppedWhole) {
+  check({
+      {"\x1b[M !!z", "z"},                         // a press at the top left
+      {"\x1b[M#\xff\xffz", "z"},                   // far right and down
+      {"\x1b[M\x1b[Az", "<up>z"},                  // bytes of 32 and up only
+      {"\x1b]11;rgb:0000/0000/0000\x1b\\z", "z"},  // OSC ended by ST
+      {"\x1b]0;a title \xc3\xa9\x07z", "z"},       // and by BEL
+      {"\x1bP1$r0;1m\x1b\\z", "z"},                // DCS
+      {"\x1bP>|xterm(390)\x1b\\z", "z"},
+      {"\x1b_Gi=1;OK\x1b\\z", "z"},            // APC
+      {"\x1b^a private message\x1b\\z", "z"},  // PM
+      {"\x1bXa string\x1b\\z", "z"},           // SOS
+      {"\x1bP\x07z", "<0x07>z"},               // BEL ends no string but OSC
+      {"\x1b]11;rgb\x03z", "<ctrl-c>z"},       // a control breaks a string off
+      {"\x1b]11;rgb\x1b[Az", "<up>z"},         // so does Esc and a key
+  });
+  EXPECT_EQ(decode({"\x1b]11;rgb\x1b\x1bz"}), decode({"\x1b\x1bz"}))
+      << "the Esc that broke the string off begins the key";
+  EXPECT_EQ(decode({"\x1b]11;rgb:00", "00/0000/0000\x1b\\z"}), "00/0000/0000<alt-\\>z")
+      << "a wait that runs out inside the string drops what came of it";
+  EXPECT_EQ(decode({"\x1b]11;rgb:00", "z"}), "z");
+  EXPECT_EQ(decode({"\x1b[M", "z"}), "z");
+  EXPECT_EQ(decode({"\x1b]"}), "<alt-]>") << "Esc and an opener alone stay Alt with that key";
+  EXPECT_EQ(decode({"\x1bP"}), "<alt-P>");
+  std::string long_reply = "\x1b]52;c;";
+  for (int i = 0; i < 100'000; ++i) long_reply += "QUJD";
+  EXPECT_EQ(decode({long_reply + "\x07z"}), "z");
+}
+
 // A codeset of one byte per character, as the console makes it from the locale: part of
 // ISO-8859-1 here.
 console::KeyboardCodeset latin1_part() {

@@ -1,6 +1,6 @@
 // The built program on a pseudo-terminal at the edges of what a terminal does: a key's bytes
-// split on a slow line, control characters inside the wait for the rest of a key, a large paste,
-// and a hostile terminal description.
+// split on a slow line, control characters inside the wait for the rest of a key, reports the
+// terminal sends unasked, a large paste, and a hostile terminal description.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +87,23 @@ TEST(SplitKeys, CtrlCInsideTheEscapeWaitIsTheBreak) {
   ASSERT_TRUE(run.ended([&] { pty.take(); })) << ::testing::PrintToString(pty.shown);
   EXPECT_TRUE(run.exited_with(0)) << run.how();
   EXPECT_TRUE(pty.modes_as_at_start());
+}
+
+// Reports and replies that a mode left on by an earlier program makes the terminal send, arriving
+// amid the typing: an X10 mouse report, OSC, DCS, APC, PM and SOS strings. None reaches the line.
+TEST(TerminalReports, ReportsAndRepliesAmidTheTypingAreDroppedWhole) {
+  Pty pty;
+  ProgramProcess run = on_terminal(pty);
+  ASSERT_TRUE(shown(pty, run, testing::prompt.substr(0, 21)));
+  pty.type("1\x1b[M !!\x1b]11;rgb:0000/0000/0000\x1b\\\x1bP1$r0m\x1b\\");
+  pty.type(
+      "\x1b_Gi=1;OK\x1b\\\x1b^pm\x1b\\\x1bXsos\x1b\\\x1b]0;title\x07"
+      "2\r");
+  EXPECT_TRUE(shown(pty, run, "14.00000000000 octal")) << ::testing::PrintToString(pty.shown);
+  EXPECT_EQ(pty.shown.find("Redo from start"), std::string::npos);
+  pty.type("0\r");
+  ASSERT_TRUE(run.ended([&] { pty.take(); }));
+  EXPECT_TRUE(run.exited_with(0)) << run.how();
 }
 
 // A paste far longer than the line, of characters and of tabs: the first refused key rings, the

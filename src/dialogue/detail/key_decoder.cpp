@@ -24,6 +24,11 @@ constexpr int max_parameter_value = 10000;
 
 int modifier_bits(int parameter) noexcept { return parameter > 1 ? parameter - 1 : 0; }
 
+// Esc and these open a control string: OSC, DCS, APC, PM, SOS.
+bool opens_control_string(std::uint8_t byte) noexcept {
+  return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
+}
+
 // The cursor and editing keys with a modifier: Alt makes a key the editor ignores, Ctrl its Ctrl
 // form, Shift alone changes nothing (as on the PC's grey keys).
 Key modified_editing_key(Key key, int bits) noexcept {
@@ -187,6 +192,10 @@ void KeyDecoder::reset() noexcept {
   params_ = {};
   param_count_ = 0;
   continuation_left_ = 0;
+  report_bytes_left_ = 0;
+  string_opener_ = 0;
+  string_body_ = false;
+  string_escape_ = false;
 }
 
 void KeyDecoder::emit(Key key, DecodedKeys& out) noexcept { out.push(key); }
@@ -243,6 +252,12 @@ DecodedKeys KeyDecoder::feed(std::uint8_t byte) noexcept {
     case State::utf8:
       feed_utf8(byte, out);
       break;
+    case State::mouse_report:
+      feed_mouse_report(byte, out);
+      break;
+    case State::control_string:
+      feed_control_string(byte, out);
+      break;
   }
   return out;
 }
@@ -252,6 +267,9 @@ void KeyDecoder::feed_escape(std::uint8_t byte, DecodedKeys& out) noexcept {
     state_ = State::csi;
   } else if (byte == 'O') {
     state_ = State::ss3;
+  } else if (opens_control_string(byte)) {
+    state_ = State::control_string;
+    string_opener_ = byte;
   } else if (byte == escape) {
     // Esc Esc: rxvt's Alt with a sequence, or Alt-Esc.
     if (alt_) emit(Key::alt_other, out);
@@ -382,11 +400,52 @@ void KeyDecoder::start_ground(std::uint8_t byte, DecodedKeys& out) noexcept {
   }
 }
 
+void KeyDecoder::feed_mouse_report(std::uint8_t byte, DecodedKeys& out) noexcept {
+  // Each of its three bytes is 32 and a value: a control character is none of them.
+  if (byte < ' ') {
+    reset();
+    start_ground(byte, out);
+  } else if (--report_bytes_left_ == 0) {
+    reset();
+  }
+}
+
+void KeyDecoder::feed_control_string(std::uint8_t byte, DecodedKeys& out) noexcept {
+  if (string_escape_) {
+    // ST ends the string; Esc and anything else begins a key of its own after a broken string.
+    const bool terminator = byte == '\\';
+    reset();
+    if (!terminator) {
+      state_ = State::escape;
+      feed_escape(byte, out);
+    }
+    return;
+  }
+  if (byte == escape) {
+    string_escape_ = true;
+  } else if (byte == control::ctrl_g && string_opener_ == ']') {
+    // xterm ends an OSC with BEL as well.
+    reset();
+  } else if (byte < ' ' || byte == control::rubout) {
+    reset();
+    start_ground(byte, out);
+  } else {
+    string_body_ = true;
+  }
+}
+
 void KeyDecoder::finish_csi(std::uint8_t final_byte, DecodedKeys& out) noexcept {
   const bool unknown = csi_private_ || csi_intermediate_;
   const Parameters p = parameters();
   const int extra_bits = alt_ ? alt_bit : 0;
+  const bool bare = bare_sequence();
   reset();
+  // An X10 mouse report: its three bytes follow.
+  if (bare && final_byte == 'M') {
+    state_ = State::mouse_report;
+    report_bytes_left_ = 3;
+    return;
+  }
   if (unknown || p.count > 2) return;
 
   if (final_byte == '~' || final_byte == '^' || final_byte == '$' || final_byte == '@') {
@@ -434,6 +493,8 @@ DecodedKeys KeyDecoder::wait_ran_out() noexcept {
   const bool bare = bare_sequence();
   const bool was_alt = alt_;
   const State state = state_;
+  const std::uint8_t opener = string_opener_;
+  const bool string_body = string_body_ || string_escape_;
   reset();
   switch (state) {
     case State::ground:
@@ -452,6 +513,12 @@ DecodedKeys KeyDecoder::wait_ran_out() noexcept {
       break;
     case State::utf8:
       emit(was_alt ? Key::alt_other : Key::refused_character, out);
+      break;
+    case State::mouse_report:
+      break;
+    // Esc and an opener alone is Alt with that key; a string begun and broken off goes.
+    case State::control_string:
+      if (!string_body) emit(was_alt ? Key::alt_other : alt_key(opener), out);
       break;
   }
   return out;

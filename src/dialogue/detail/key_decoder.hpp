@@ -9,7 +9,11 @@
 // "CSI [A"); Alt with a key as Esc followed by it; the keypad's application-mode keys; the
 // characters beyond ASCII in the keyboard's codeset (UTF-8, or one byte each in the locale's
 // codeset such as ISO-8859-1), taken as their codes in the PC character set. A sequence the
-// decoder does not know is dropped whole.
+// decoder does not know is dropped whole, and so are the reports and replies a terminal sends
+// when a mode an earlier program left on asks for them: X10 mouse reports (CSI M and three
+// bytes), and the control strings OSC (Esc ], ended by ST or BEL), DCS (Esc P), APC (Esc _),
+// PM (Esc ^) and SOS (Esc X), ended by ST (Esc \\). A control character inside a sequence or a
+// string, which cannot belong to it, breaks it off and is a key of its own.
 #pragma once
 
 #include <array>
@@ -45,7 +49,7 @@ class KeyDecoder {
   bool pending() const noexcept { return state_ != State::ground; }
 
  private:
-  enum class State { ground, escape, csi, csi_linux, ss3, utf8 };
+  enum class State { ground, escape, csi, csi_linux, ss3, utf8, mouse_report, control_string };
 
   // The first two parameters of a CSI or SS3 sequence (0 where none is given) and their count.
   struct Parameters {
@@ -63,6 +67,8 @@ class KeyDecoder {
   void feed_csi_linux(std::uint8_t byte, DecodedKeys& out) noexcept;
   void feed_ss3(std::uint8_t byte, DecodedKeys& out) noexcept;
   void feed_utf8(std::uint8_t byte, DecodedKeys& out) noexcept;
+  void feed_mouse_report(std::uint8_t byte, DecodedKeys& out) noexcept;
+  void feed_control_string(std::uint8_t byte, DecodedKeys& out) noexcept;
   // Digits and ';' of a CSI or SS3 sequence; false for any other byte.
   bool take_parameter_byte(std::uint8_t byte) noexcept;
   Parameters parameters() const noexcept;
@@ -87,6 +93,10 @@ class KeyDecoder {
   int continuation_left_ = 0;
   std::uint8_t second_low_ = 0x80, second_high_ = 0xBF;  // range of the first continuation byte
   bool first_continuation_ = false;
+  int report_bytes_left_ = 0;       // of an X10 mouse report
+  std::uint8_t string_opener_ = 0;  // the byte after Esc that opened a control string
+  bool string_body_ = false;        // the string has bytes of its own
+  bool string_escape_ = false;      // an Esc inside it: the string terminator, or a new key
 };
 
 }  // namespace quarvel::dialogue::detail
