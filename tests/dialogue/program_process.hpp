@@ -200,6 +200,14 @@ class Pty {
   Pty() : start_(pair_.modes()) {}
   int slave() const noexcept { return pair_.slave(); }
   void type(const std::string& bytes) const { pair_.type(bytes); }
+  // As much of the bytes as the terminal takes now, without waiting for room: how many.
+  std::size_t type_what_fits(const std::string& bytes) const {
+    const int flags = ::fcntl(pair_.master(), F_GETFL);
+    ::fcntl(pair_.master(), F_SETFL, flags | O_NONBLOCK);
+    const auto n = ::write(pair_.master(), bytes.data(), bytes.size());
+    ::fcntl(pair_.master(), F_SETFL, flags);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+  }
   // Reads what was sent to the terminal into `shown`.
   void take() { shown += pair_.drain(0); }
   // The modes as `stty -g` shows them are the ones of before the run.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <utility>
 
@@ -104,6 +105,58 @@ TEST(TerminalReports, ReportsAndRepliesAmidTheTypingAreDroppedWhole) {
   pty.type("0\r");
   ASSERT_TRUE(run.ended([&] { pty.take(); }));
   EXPECT_TRUE(run.exited_with(0)) << run.how();
+}
+
+// Resident memory of a process, in kilobytes, as the kernel counts it.
+long resident_kb(int pid) {
+  const std::string status =
+      quarvel::testing::read_file("/proc/" + std::to_string(pid) + "/status");
+  const auto at = status.find("VmRSS:");
+  return at == std::string::npos ? -1 : std::stol(status.substr(at + 6));
+}
+
+// A terminal without cursor addressing (an editor's shell buffer sets TERM=dumb) gets a long
+// column of numbers pasted as fast as it takes them: the results reach it as they come, and what
+// the program holds of them stays small, however long the flood lasts. A SIGTERM in it ends the
+// run by that signal, the modes given back.
+TEST(LineMode, AFloodOfNumbersReachesTheTerminalAsItGoesInBoundedMemory) {
+  Pty pty;
+  ProgramProcess run = on_terminal(pty, "export TERM=dumb");
+  ASSERT_TRUE(shown(pty, run, testing::prompt.substr(0, 21)));
+  std::string numbers;
+  for (int i = 0; i < 1024; ++i) numbers += "1.5\r";
+#if defined(QUARVEL_SANITIZED)
+  constexpr std::size_t early = 1'000'000, enough = 6'000'000;  // a slower program
+#else
+  constexpr std::size_t early = 2'000'000, enough = 30'000'000;
+#endif
+  std::size_t typed = 0, reached = 0, typed_when_early = 0;
+  long early_kb = -1;
+  const bool flowed = quarvel::testing::wait_until(
+      [&] {
+        typed += pty.type_what_fits(numbers.substr(typed % numbers.size()));
+        pty.take();
+        reached += pty.shown.size();
+        pty.shown.clear();
+        if (early_kb < 0 && reached >= early) {
+          early_kb = resident_kb(run.pid());
+          typed_when_early = typed;
+        }
+        return reached >= enough;
+      },
+      20'000);
+  ASSERT_TRUE(flowed) << reached << " bytes reached the terminal while " << typed << " were typed";
+  // The results of the first numbers came while the rest were still being typed.
+  EXPECT_LT(typed_when_early, typed / 2);
+#if !defined(QUARVEL_SANITIZED)
+  // The sanitizers hold freed memory back for a while: the growth is theirs there.
+  EXPECT_LT(resident_kb(run.pid()) - early_kb, 16 * 1024)
+      << "what reached the terminal is held on to";
+#endif
+  ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
+  ASSERT_TRUE(run.ended([&] { pty.take(); }));
+  EXPECT_TRUE(run.killed_by(SIGTERM)) << run.how();
+  EXPECT_TRUE(pty.modes_as_at_start());
 }
 
 // A paste far longer than the line, of characters and of tabs: the first refused key rings, the

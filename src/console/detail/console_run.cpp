@@ -90,7 +90,7 @@ ConsoleRun::~ConsoleRun() {
 
 void ConsoleRun::write_character(std::uint8_t c) {
   model_.write_character(c);
-  terminal_.keep_up(model_);
+  keep_up();
 }
 
 void ConsoleRun::bell() noexcept {
@@ -108,7 +108,7 @@ void ConsoleRun::end_entry_line(std::string_view line) {
 
 void ConsoleRun::screen_line_end() {
   model_.line_end();
-  terminal_.keep_up(model_);
+  keep_up();
 }
 
 // A screen shown line by line takes in what scrolls as it scrolls, so a long text goes in parts of
@@ -118,16 +118,16 @@ void ConsoleRun::screen_text_after_blanks(std::size_t blanks, std::string_view t
   const std::size_t part = rows_at_once * screen_columns;
   if (!terminal_.line_mode() || length <= part) {
     model_.write_text_after_blanks(blanks, text);
-    terminal_.keep_up(model_);
+    keep_up();
     return;
   }
   if (needs_line_end_before(model_.cursor_column(), length)) model_.line_end();
   for (std::size_t i = 0; i < length; ++i) {
     model_.write_character(i < blanks ? std::uint8_t{' '}
                                       : static_cast<std::uint8_t>(text[i - blanks]));
-    if (i % part == 0) terminal_.keep_up(model_);
+    if (i % part == 0) keep_up();
   }
-  terminal_.keep_up(model_);
+  keep_up();
 }
 
 void ConsoleRun::plain_text(std::string_view text) {
@@ -135,7 +135,25 @@ void ConsoleRun::plain_text(std::string_view text) {
     stream_written(stream_.write_plain(text));
   } else {
     for (const char c : text) model_.write_character(static_cast<std::uint8_t>(c));
-    terminal_.keep_up(model_);
+    keep_up();
+  }
+}
+
+void ConsoleRun::keep_up() {
+  if (terminal_.keep_up(model_)) write_held();
+}
+
+void ConsoleRun::write_held() {
+  for (;;) {
+    switch (terminal_.write_held()) {
+      case Terminal::Shown::done:
+        return;
+      case Terminal::Shown::lost:
+        end_for_lost_terminal(Terminal::End::screen_lost);
+      case Terminal::Shown::woken:
+        after_write_wake();
+        break;
+    }
   }
 }
 

@@ -118,6 +118,12 @@ class ConsoleRun {
   // the screen otherwise, so that the screen and what the terminal shows stay the same; no fit
   // rule.
   void plain_text(std::string_view text);
+  // In line mode what the model scrolls is taken in as it scrolls, and goes out once enough of
+  // it is held: a terminal shown line by line gets the text as it comes, and what is held stays
+  // small, however long the program writes without waiting (a paste of many numbers).
+  void keep_up();
+  // What the terminal holds, and nothing new.
+  void write_held();
   void flush_screen();
   void flush_stream();
 

@@ -204,10 +204,11 @@ void Terminal::invalidate() {
   if (screen_held_) keep_for_faults();
 }
 
-void Terminal::keep_up(const ScreenModel& model) {
-  if (!line_mode() || shut_down_ || model.scroll_count() == scrolls_taken_) return;
+bool Terminal::keep_up(const ScreenModel& model) {
+  if (!line_mode() || shut_down_ || model.scroll_count() == scrolls_taken_) return false;
   scrolls_taken_ = model.scroll_count();
   display_.update(model, look_, out_);
+  return out_.size() >= held_enough_to_write && screen_held_;
 }
 
 Terminal::Shown Terminal::show(const ScreenModel& model) {

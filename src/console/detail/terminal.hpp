@@ -103,8 +103,10 @@ class Terminal {
   Shown write_held();
   // In line mode, takes in what the model has scrolled since the last show, to be written with
   // the next one: rows scrolled away before being shown would be lost to the terminal (a
-  // screen renderer shows only what is on the screen, and needs nothing of it).
-  void keep_up(const ScreenModel& model);
+  // screen renderer shows only what is on the screen, and needs nothing of it). True when what
+  // is held has reached held_enough_to_write: it should go out now (write_held).
+  bool keep_up(const ScreenModel& model);
+  static constexpr std::size_t held_enough_to_write = 4096;
   // Draws everything afresh at the terminal's size on the next show (a resize, a resume).
   void invalidate();
 
