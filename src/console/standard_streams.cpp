@@ -13,17 +13,19 @@ StandardStreams::StandardStreams(int output_fd, int error_fd)
 
 StandardStreams::~StandardStreams() { output_->discard(); }
 
-void StandardStreams::write_text(std::string_view text) { output_->put(text); }
+// A text here may be of any length (exact mode's, a million digits and more): it goes out from
+// where it lies rather than through the buffer.
+void StandardStreams::write_text(std::string_view text) { output_->put_large(text); }
 
 void StandardStreams::write_line(std::string_view text) {
-  output_->put(text);
+  output_->put_large(text);
   output_->put_line_end();
 }
 
 void StandardStreams::write_lines(std::span<const TextLine> lines) {
   for (const TextLine& line : lines) {
-    output_->put_blanks(line.blanks);
-    output_->put(line.text);
+    output_->put_many_blanks(line.blanks);
+    output_->put_large(line.text);
     output_->put(line.label);
     output_->put_line_end();
   }

@@ -44,7 +44,9 @@ class StandardStreams {
   StandardStreams(const StandardStreams&) = delete;
   StandardStreams& operator=(const StandardStreams&) = delete;
 
-  // Standard output, buffered: nothing goes out before flush() or a full buffer.
+  // Standard output, buffered: nothing goes out before flush() or a full buffer, but a text too
+  // long for the buffer, which goes out from where it lies after what is held. Texts of any
+  // length, and blanks of any count, leave the buffer's size as it is.
   void write_text(std::string_view text);
   void write_line(std::string_view text);  // the text, then LF
   // Each line's blanks, text and label, then LF: no fit rule here either.

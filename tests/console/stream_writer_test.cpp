@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -141,6 +142,66 @@ TEST(StreamWriter, AHoldBeyondTheRoomGrowsTheBufferAndKeepsTheOrder) {
   wake.take();
   EXPECT_EQ(flush_to_a_reader(out, pipe), data);
   EXPECT_TRUE(out.empty());
+}
+
+// Texts and blanks of any length (exact mode's million digits): a long text goes out after what
+// is held, blanks in buffers' worths, every byte once and in order, nothing left held.
+TEST(StreamWriter, LongTextsAndManyBlanksGoOutInOrder) {
+  Pipe pipe;
+  StreamWriter out(pipe.writer(), "\n", 16);
+  EXPECT_TRUE(out.put("abc"));
+  EXPECT_TRUE(out.put_large("short"));
+  EXPECT_EQ(pipe.take(), "") << "a short text is held as put holds it";
+  std::string text;
+  for (int i = 0; i < 100; ++i) text.push_back(static_cast<char>('A' + i % 26));
+  EXPECT_TRUE(out.put_large(text));
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(pipe.take(), "abcshort" + text);
+  EXPECT_TRUE(out.put("x"));
+  EXPECT_TRUE(out.put_many_blanks(50));
+  EXPECT_TRUE(out.put_many_blanks(3));
+  EXPECT_TRUE(out.put_large("y"));
+  EXPECT_TRUE(out.flush());
+  EXPECT_EQ(pipe.take(), "x" + std::string(53, ' ') + "y");
+}
+
+// A wake-up before or during the long text's write: what is not written is held, and a later
+// flush writes it after what was held before it.
+TEST(StreamWriter, AWakeUpDuringALongTextKeepsItsRest) {
+  Pipe wake;
+  {
+    // Woken before the text: it is held after what was held.
+    Pipe pipe;
+    const auto capacity = static_cast<std::size_t>(::fcntl(pipe.writer(), F_GETPIPE_SZ));
+    StreamWriter out(pipe.writer(), "\n", 16);
+    out.wake_on(wake.reader());
+    std::string data;
+    for (std::size_t i = 0; i < 2 * capacity; ++i) data.push_back(static_cast<char>('a' + i % 23));
+    EXPECT_TRUE(out.put("head"));
+    ASSERT_EQ(::write(wake.writer(), "!", 1), 1);
+    EXPECT_FALSE(out.put_large(data));
+    EXPECT_FALSE(out.empty());
+    wake.take();
+    EXPECT_TRUE(flush_to_a_reader(out, pipe) == "head" + data);
+  }
+  {
+    // Woken while the text stalls on a full pipe: the rest is held.
+    Pipe pipe;
+    const auto capacity = static_cast<std::size_t>(::fcntl(pipe.writer(), F_GETPIPE_SZ));
+    StreamWriter out(pipe.writer(), "\n", 16);
+    out.wake_on(wake.reader());
+    std::string data;
+    for (std::size_t i = 0; i < 3 * capacity; ++i) data.push_back(static_cast<char>('A' + i % 26));
+    std::thread waker([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      [[maybe_unused]] const auto n = ::write(wake.writer(), "!", 1);
+    });
+    EXPECT_FALSE(out.put_large(data)) << "the pipe holds less than the text";
+    waker.join();
+    EXPECT_FALSE(out.empty());
+    wake.take();
+    EXPECT_TRUE(flush_to_a_reader(out, pipe) == data) << "every byte once, in order";
+  }
 }
 
 TEST(StreamWriter, AtTheGiveUpTimeTheRestIsDropped) {

@@ -71,12 +71,41 @@ bool StreamWriter::flush() {
       break;
   }
   size_ = 0;
+  end_after_failure(result.error);
+}
+
+void StreamWriter::end_after_failure(int error) {
   if (before_failure_end_) {
     const auto hook = std::move(before_failure_end_);
     before_failure_end_ = nullptr;
     hook();
   }
-  end_after_failed_write(result.error);
+  end_after_failed_write(error);
+}
+
+bool StreamWriter::put_large(std::string_view bytes) {
+  if (bytes.size() < flush_size_ || !flush()) return put(bytes);
+  const WriteResult result = write_out(fd_, bytes, wake_fd_, give_up_at_);
+  switch (result.kind) {
+    case WriteResult::Kind::written:
+    case WriteResult::Kind::out_of_time:
+      return true;
+    case WriteResult::Kind::woken:
+      std::memcpy(hold(bytes.size()), bytes.data(), bytes.size());
+      return false;
+    case WriteResult::Kind::failed:
+      break;
+  }
+  end_after_failure(result.error);
+}
+
+bool StreamWriter::put_many_blanks(std::size_t count) {
+  bool done = true;
+  while (count > flush_size_) {
+    done = put_blanks(flush_size_) && done;
+    count -= flush_size_;
+  }
+  return put_blanks(count) && done;
 }
 
 void StreamWriter::flush_quietly() noexcept {

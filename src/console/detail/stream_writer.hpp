@@ -73,6 +73,13 @@ class StreamWriter {
   }
   bool put_line_end() { return put(line_end_); }
 
+  // As put and put_blanks, for bytes of any length (a text of a million digits, its blanks): a
+  // text of flush_size or more goes out from where it lies once what is held has gone, rather
+  // than through the buffer, and blanks are held a buffer's worth at a time, so the buffer never
+  // grows for them. What a wake-up leaves unwritten is held, as put holds it.
+  bool put_large(std::string_view bytes);
+  bool put_many_blanks(std::size_t count);
+
   // Writes out everything held: true when it is written (or dropped at the give-up time), false
   // when the wake-up came first. A failed write does not return.
   bool flush();
@@ -92,6 +99,8 @@ class StreamWriter {
   void make_room(std::size_t n);
   // The first `count` held bytes went out: the rest move to the front.
   void drop_written(std::size_t count) noexcept;
+  // Ends the process for a write that failed with `error`, the hook run first.
+  [[noreturn]] void end_after_failure(int error);
 
   int fd_;
   std::string line_end_;
