@@ -3,15 +3,14 @@
 // screen and the command line on standard output, so both show the same block.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 #include <string_view>
 
 #include "console/text_lines.hpp"
 #include "convert/convert.hpp"
-#include "convert/text_ops.hpp"
 #include "errors/invariant.hpp"
-#include "errors/run_time_error.hpp"
 
 namespace quarvel::dialogue::detail {
 
@@ -19,37 +18,58 @@ namespace quarvel::dialogue::detail {
 inline constexpr std::string_view ruler =
     " |   |   |   |   |   |   |   |   .   |   |   |   |   |   |   |   |";
 
-// The last whole digit of every result line stands in this column, the point after it.
-inline constexpr int alignment_column = 33;
+// The last whole digit of every result line stands in this column, the point after it, unless a
+// whole part is longer (in exact mode): then all stand further right (block_layout).
+inline constexpr std::size_t alignment_column = 33;
 
-// The line of a result text: the blanks that bring its last whole digit to the alignment column,
-// joined with the text under the fit rule on their joined length, then the label on its own.
-// Raises 5, as the blank text and the join would, for a negative count or a joined text beyond
-// the longest; neither happens with whole parts of at most 32 digits.
-inline console::TextLine result_line(std::string_view text, int whole_length,
-                                     std::string_view label) {
-  const int blanks = alignment_column - whole_length;
-  if (blanks < 0 || text.size() > static_cast<std::size_t>(convert::max_text_length - blanks)) {
-    raise(error::illegal_function_call);
-  }
-  return {static_cast<std::size_t>(blanks), text, label};
-}
-
-// The three result texts of a number and the lengths of their whole parts, whoever made them:
-// what a block or another form of output shows of a conversion.
+// The three result texts of a number and the lengths of their whole parts (a "-" included),
+// whoever made them: what a block or another form of output shows of a conversion.
 struct ResultTexts {
   std::string_view octal;
   std::string_view hexadecimal;
   std::string_view binary;
-  int octal_whole_length = 0;
-  int hexadecimal_whole_length = 0;
-  int binary_whole_length = 0;
+  std::size_t octal_whole_length = 0;
+  std::size_t hexadecimal_whole_length = 0;
+  std::size_t binary_whole_length = 0;
 };
 
 // The texts of a radix result, valid while it lives.
 inline ResultTexts texts_of(const convert::RadixResult& result) noexcept {
-  return {result.octal.view(),       result.hexadecimal.view(),       result.binary.view(),
-          result.octal_whole_length, result.hexadecimal_whole_length, result.binary_whole_length};
+  const auto length = [](int whole_length) {
+    QUARVEL_ASSERT(whole_length >= 0);
+    return static_cast<std::size_t>(whole_length);
+  };
+  return {result.octal.view(),
+          result.hexadecimal.view(),
+          result.binary.view(),
+          length(result.octal_whole_length),
+          length(result.hexadecimal_whole_length),
+          length(result.binary_whole_length)};
+}
+
+// Where a block's texts stand. Every text's last whole digit stands in one column (a whole number
+// has no point: its last digit stands where the others' would stand before it): the alignment
+// column, or the longest whole part's length where that is longer. The ruler is shown where the
+// points are in its own column, 34, that is when every whole part fits in the 33 columns before
+// it, as every whole part of the program's own conversion does (at most 32 binary digits).
+struct BlockLayout {
+  std::size_t column = alignment_column;
+  bool ruler = true;
+};
+
+inline BlockLayout block_layout(const ResultTexts& texts) noexcept {
+  const std::size_t longest = std::max(
+      {texts.octal_whole_length, texts.hexadecimal_whole_length, texts.binary_whole_length});
+  if (longest <= alignment_column) return {};
+  return {longest, false};
+}
+
+// The line of a result text: the blanks that bring its last whole digit to the layout's column,
+// joined with the text under the fit rule on their joined length, then the label on its own.
+inline console::TextLine result_line(std::string_view text, std::size_t whole_length,
+                                     std::string_view label, const BlockLayout& layout) {
+  QUARVEL_ASSERT(whole_length <= layout.column && whole_length <= text.size());
+  return {layout.column - whole_length, text, label};
 }
 
 // The block's lines and then `blank_lines` empty ones (at most two), written by Lines's
@@ -57,16 +77,18 @@ inline ResultTexts texts_of(const convert::RadixResult& result) noexcept {
 template <class Lines>
 void write_result_block(Lines& out, const ResultTexts& texts, int blank_lines = 0) {
   QUARVEL_ASSERT(blank_lines >= 0 && blank_lines <= 2);
+  const BlockLayout layout = block_layout(texts);
+  // Without the ruler, its row is the first of the empty lines.
   const console::TextLine lines[] = {
-      result_line(texts.octal, texts.octal_whole_length, " octal"),
-      result_line(texts.hexadecimal, texts.hexadecimal_whole_length, " hexidecimal"),
-      result_line(texts.binary, texts.binary_whole_length, " binary"),
-      {0, ruler, {}},
+      result_line(texts.octal, texts.octal_whole_length, " octal", layout),
+      result_line(texts.hexadecimal, texts.hexadecimal_whole_length, " hexidecimal", layout),
+      result_line(texts.binary, texts.binary_whole_length, " binary", layout),
+      layout.ruler ? console::TextLine{0, ruler, {}} : console::TextLine{},
       {},
       {},
   };
-  out.write_lines(
-      std::span<const console::TextLine>(lines, 4 + static_cast<std::size_t>(blank_lines)));
+  const std::size_t rows = (layout.ruler ? 4 : 3) + static_cast<std::size_t>(blank_lines);
+  out.write_lines(std::span<const console::TextLine>(lines, rows));
 }
 
 template <class Lines>
