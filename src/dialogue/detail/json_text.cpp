@@ -44,6 +44,11 @@ std::size_t character_length(std::string_view text, std::size_t i) noexcept {
   return 0;
 }
 
+// A byte a JSON string holds as it is: printable ASCII but the quote and the backslash.
+constexpr bool is_plain(std::uint8_t byte) noexcept {
+  return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+}
+
 void append_unicode_escape(std::string& out, unsigned code) {
   out += "\\u00";
   out.push_back(hex_digits[(code >> 4) & 15]);
@@ -96,6 +101,12 @@ bool append_json_string(std::string& out, std::string_view text) {
   bool all_utf8 = true;
   out.push_back('"');
   for (std::size_t i = 0; i < text.size();) {
+    // A run of printable ASCII goes in at once: the texts of exact mode are millions of digits.
+    std::size_t plain = i;
+    while (plain < text.size() && is_plain(byte_at(text, plain))) ++plain;
+    out.append(text, i, plain - i);
+    i = plain;
+    if (i == text.size()) break;
     const std::uint8_t byte = byte_at(text, i);
     if (byte < 0x80) {
       if (!append_ascii_escape(out, byte)) out.push_back(static_cast<char>(byte));

@@ -36,6 +36,10 @@ void BlockWriter::write(std::string_view input, const NumberOutcome& outcome,
 
 void JsonWriter::write(std::string_view input, const NumberOutcome& outcome, const Origin& origin) {
   line_.clear();
+  // Room for the object at once where its texts are long (exact mode's millions of digits):
+  // escapes aside, it is its texts and a few dozen bytes of names and quotes.
+  line_.reserve(input.size() + outcome.texts.octal.size() + outcome.texts.hexadecimal.size() +
+                outcome.texts.binary.size() + outcome.message.size() + 96);
   append_json_object(line_, input, outcome);
   streams_.write_line(line_);
   if (!outcome.converted) streams_.error_line(refusal_message(input, outcome.message, origin));
