@@ -204,8 +204,9 @@ TEST(Arguments, Options) {
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_EQ(help.errors, "");
   EXPECT_TRUE(help.output.starts_with("Usage: quarvel [OPTION]... [NUMBER]...\n")) << help.output;
-  for (const char* named : {"-h, --help", "-V, --version", "-f, --file=FILE", "--json", "--",
-                            "Exit status", "NO_COLOR", "man quarvel"}) {
+  for (const char* named :
+       {"-h, --help", "-V, --version", "-f, --file=FILE", "--json", "-x, --exact", "--digits=N",
+        "--bits=N", "--", "Exit status", "NO_COLOR", "man quarvel"}) {
     EXPECT_NE(help.output.find(named), std::string::npos) << named;
   }
   std::size_t line_start = 0;
@@ -230,7 +231,7 @@ TEST(Arguments, Options) {
       {{"-V"}, version_text, "", 0},
       {{"--version", "abc"}, version_text, "", 0},
       {{"--bogus"}, "", "quarvel: unrecognized option '--bogus'\n" + usage_hint, 2},
-      {{"-x"}, "", "quarvel: invalid option -- 'x'\n" + usage_hint, 2},
+      {{"-q"}, "", "quarvel: invalid option -- 'q'\n" + usage_hint, 2},
       {{"-e5"}, "", "quarvel: invalid option -- 'e'\n" + usage_hint, 2},
       {{"10", "--bogus", "--help"}, "", "quarvel: unrecognized option '--bogus'\n" + usage_hint, 2},
       // A prefix that only one option has, grouped short options, as GNU programs read them.
@@ -245,8 +246,8 @@ TEST(Arguments, Options) {
        2},
       {{"--file"}, "", "quarvel: option '--file' requires an argument\n" + usage_hint, 2},
       {{"-f"}, "", "quarvel: option requires an argument -- 'f'\n" + usage_hint, 2},
-      {{"-Vx"}, version_text, "", 0},
-      {{"-xV"}, "", "quarvel: invalid option -- 'x'\n" + usage_hint, 2},
+      {{"-Vq"}, version_text, "", 0},
+      {{"-qV"}, "", "quarvel: invalid option -- 'q'\n" + usage_hint, 2},
       // "--" ends the options; a hyphen before a digit or a point is a number anyway.
       {{"-1.25"}, block("37777777776.60000000000", "FFFFFFFE.C0000000000"), "", 0},
       {{"--", "-1.25"}, block("37777777776.60000000000", "FFFFFFFE.C0000000000"), "", 0},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -104,17 +105,18 @@ TEST(CommandLine, OptionsAndNumbers) {
       {{"--help=yes"}, Action::usage_error, {}, "option '--help' doesn't allow an argument"},
       {{"--js=1"}, Action::usage_error, {}, "option '--json' doesn't allow an argument"},
       {{"---"}, Action::usage_error, {}, "unrecognized option '---'"},
-      {{"-x"}, Action::usage_error, {}, "invalid option -- 'x'"},
+      {{"-q"}, Action::usage_error, {}, "invalid option -- 'q'"},
       {{"-H"}, Action::usage_error, {}, "invalid option -- 'H'"},
-      {{"-hx"}, Action::help, {}, {}},
-      {{"-xh"}, Action::usage_error, {}, "invalid option -- 'x'"},
+      {{"-hq"}, Action::help, {}, {}},
+      {{"-qh"}, Action::usage_error, {}, "invalid option -- 'q'"},
       {{"-e5"}, Action::usage_error, {}, "invalid option -- 'e'"},
       {{"10", "-v"}, Action::usage_error, {}, "invalid option -- 'v'"},
       // An empty name is the prefix of every name.
       {{"--=1"},
        Action::usage_error,
        {},
-       "option '--=1' is ambiguous; possibilities: '--file' '--json' '--help' '--version'"},
+       "option '--=1' is ambiguous; possibilities: '--file' '--json' '--exact' '--digits' "
+       "'--bits' '--help' '--version'"},
       // A value the option needs and does not get.
       {{"-f"}, Action::usage_error, {}, "option requires an argument -- 'f'"},
       {{"--file"}, Action::usage_error, {}, "option '--file' requires an argument"},
@@ -135,6 +137,22 @@ TEST(CommandLine, OptionsAndNumbers) {
       {{"--json"}, Action::convert, {}, {}},
       {{"--json", "--"}, Action::convert, {}, {}},
       {{"--json", "-1"}, Action::convert, {"-1"}, {}},
+      // Exact mode, alone from standard input too; --digits and --bits only with it, wherever
+      // --exact stands.
+      {{"-x"}, Action::convert, {}, {}},
+      {{"--exact", "-1.25"}, Action::convert, {"-1.25"}, {}},
+      {{"--bits", "8", "-x", "--", "-5"}, Action::convert, {"-5"}, {}},
+      {{"--dig=5", "-x", "0.1"}, Action::convert, {"0.1"}, {}},
+      {{"--bits", "8", "5"}, Action::usage_error, {}, "option '--bits' requires '--exact'"},
+      {{"--digits", "5"}, Action::usage_error, {}, "option '--digits' requires '--exact'"},
+      {{"--bits", "8", "--", "-x"}, Action::usage_error, {}, "option '--bits' requires '--exact'"},
+      // A faulty value before --help is the error; --help first, or a missing --exact, is not.
+      {{"--bits", "x", "--help"},
+       Action::usage_error,
+       {},
+       "invalid number of bits: 'x' (from 2 to 1000000)"},
+      {{"--help", "--bits", "x"}, Action::help, {}, {}},
+      {{"--bits", "8", "--help"}, Action::help, {}, {}},
   };
   for (const Case& c : cases) {
     const Arguments a(c.arguments);
@@ -160,6 +178,53 @@ TEST(CommandLine, WhatItConvertsAndHow) {
   EXPECT_FALSE(read({"--json", "-f", "-"}).standard_input);
   EXPECT_TRUE(read({"--json"}).standard_input);
   EXPECT_TRUE(read({"--j"}).json);
+}
+
+TEST(CommandLine, ExactModeTakesTheLastValueOfEachOption) {
+  const auto read = [](const std::vector<std::string_view>& arguments) {
+    const Arguments a(arguments);
+    return read_command_line(a.argv());
+  };
+  EXPECT_FALSE(read({"10"}).exact);
+  const CommandLine defaults = read({"-x", "10"});
+  EXPECT_TRUE(defaults.exact);
+  EXPECT_FALSE(defaults.standard_input);
+  EXPECT_EQ(defaults.exact_options.fraction_digits, 100u);
+  EXPECT_FALSE(defaults.exact_options.bits);
+  EXPECT_TRUE(read({"--ex"}).standard_input);
+  EXPECT_TRUE(read({"-x", "--json"}).json);
+
+  const CommandLine given = read({"--digits", "7", "-x", "--bits=64", "10", "--digits=007",
+                                  "--bits", "1000000", "--digits", "1000000"});
+  EXPECT_EQ(given.action, Action::convert);
+  EXPECT_EQ(given.exact_options.fraction_digits, 1000000u);
+  EXPECT_EQ(given.exact_options.bits, std::optional<std::size_t>(1000000));
+  const CommandLine lowest = read({"-x", "--digits=1", "--bits=2", "--digits", "0007"});
+  EXPECT_EQ(lowest.exact_options.fraction_digits, 7u);
+  EXPECT_EQ(lowest.exact_options.bits, std::optional<std::size_t>(2));
+}
+
+TEST(CommandLine, ExactModesValuesAreWholeNumbersWithinTheirBounds) {
+  const auto message_of = [](const std::vector<std::string_view>& arguments) {
+    const Arguments a(arguments);
+    const CommandLine line = read_command_line(a.argv());
+    EXPECT_EQ(line.action, Action::usage_error) << ::testing::PrintToString(arguments);
+    return line.usage_message;
+  };
+  // Digits alone: no sign, no blank, nothing after them; a value far past the bound, past any
+  // integer type too, is refused, not wrapped round.
+  for (const std::string_view value : {"0", "1000001", "", "+5", " 5", "5x", "1e3"}) {
+    EXPECT_EQ(message_of({"-x", "--digits", value}),
+              "invalid number of digits: '" + std::string(value) + "' (from 1 to 1000000)");
+  }
+  for (const std::string_view value : {"1", "1000001", "-8", "18446744073709551624", "0x10"}) {
+    EXPECT_EQ(message_of({"-x", "--bits", value}),
+              "invalid number of bits: '" + std::string(value) + "' (from 2 to 1000000)");
+  }
+  EXPECT_EQ(message_of({"-x", "--digits=1000001"}),
+            "invalid number of digits: '1000001' (from 1 to 1000000)");
+  EXPECT_EQ(message_of({"-x", "--bits=8\x1b[2J"}),
+            "invalid number of bits: $'8\\e[2J' (from 2 to 1000000)");
 }
 
 TEST(CommandLine, TheValueOfAnOption) {
@@ -208,7 +273,8 @@ TEST(CommandLine, ArgumentsFromOutsideAreQuotedInTheMessages) {
             std::vector<std::string>{"error unrecognized option $'--\\e[2J'"});
   EXPECT_EQ(items_of({"--=\x07"}),
             std::vector<std::string>{"error option $'--=\\a' is ambiguous; possibilities: "
-                                     "'--file' '--json' '--help' '--version'"});
+                                     "'--file' '--json' '--exact' '--digits' '--bits' '--help' "
+                                     "'--version'"});
 }
 
 TEST(CommandLine, WithOptionsOnlyBeforeTheNumbersTheFirstNumberEndsThem) {

@@ -23,12 +23,20 @@ constexpr std::string_view usage_start =
     "With no NUMBER and no --file, ask on the terminal for one number after another\n"
     "and show the conversion of each; 0 or an empty line ends. With NUMBERs, or the\n"
     "lines of a --file, write the result block of each to standard output, one empty\n"
-    "line between two blocks; with --json and neither, read standard input.\n"
+    "line between two blocks; with --json or --exact and neither, read standard\n"
+    "input.\n"
     "\n";
 
 constexpr std::string_view usage_end =
     "\n"
     "A NUMBER is written as at the prompt: 10.25, -1.25, 1e3, 1D-3, &H1F, &O17, 12%.\n"
+    "With --exact a NUMBER is the exact value it writes, of any length: 0.1 gives\n"
+    "0.0(6314), 0.1(9) and 0.0(0011), its repeating digits once in parentheses, or\n"
+    "its first N fraction digits and ... when they do not fit within N (--digits).\n"
+    "A whole number has no point, a negative one a -, or with --bits N its N-bit\n"
+    "two's complement: --bits 8 -- -5 gives 373, FB, 11111011; a NUMBER below\n"
+    "-2^(N-1) or from 2^N on is Overflow. &H and &O are sign and digits of any\n"
+    "length, % and & check a whole number's range, ! and # are refused.\n"
     "A long option may be given by a prefix that no other option has (--js).\n"
     "The screen is shown without colours when NO_COLOR is set and not empty.\n"
     "Exit status: 0 when every NUMBER was converted, 1 when one was refused or could\n"
@@ -79,46 +87,105 @@ struct Conversions {
   }
 };
 
+// What the options read so far asked for, besides what the command line keeps.
+struct OptionsRead {
+  bool inputs = false;     // a NUMBER or a --file
+  std::string exact_only;  // the last option given that needs --exact ('--bits'), if any
+};
+
+void set_usage_error(CommandLine& line, std::string message) {
+  line.action = CommandLine::Action::usage_error;
+  line.usage_message = std::move(message);
+}
+
+// The value of --digits or --bits: decimal digits alone, from `low` to `high`; nullopt for any
+// other text, which the check gives up on as soon as it passes `high`.
+std::optional<std::size_t> bounded_value(std::string_view text, std::size_t low,
+                                         std::size_t high) noexcept {
+  if (text.empty()) return std::nullopt;
+  std::size_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::size_t>(c - '0');
+    if (value > high) return std::nullopt;
+  }
+  if (value < low) return std::nullopt;
+  return value;
+}
+
+// Reads the value of an option that counts something (`what`, "digits"), into `into`; a value
+// outside its bounds makes the line a usage error.
+bool take_count(CommandLine& line, const ArgumentItem& item, std::string_view what, std::size_t low,
+                std::size_t high, std::size_t& into) {
+  const std::optional<std::size_t> value = bounded_value(item.text, low, high);
+  if (value) {
+    into = *value;
+    return true;
+  }
+  set_usage_error(line, "invalid number of " + std::string(what) + ": " +
+                            console::shell_quoted(item.text) + " (from " + std::to_string(low) +
+                            " to " + std::to_string(high) + ")");
+  return false;
+}
+
+// What one option does to the command line: false when it settles what the program does (help,
+// version, a usage error) and no later argument counts.
+bool take_option(CommandLine& line, OptionsRead& read, const ArgumentItem& item) {
+  switch (item.option->name) {
+    case OptionName::help:
+      line.action = CommandLine::Action::help;
+      return false;
+    case OptionName::version:
+      line.action = CommandLine::Action::version;
+      return false;
+    case OptionName::file:
+      read.inputs = true;
+      return true;
+    case OptionName::json:
+      line.json = true;
+      return true;
+    case OptionName::exact:
+      line.exact = true;
+      return true;
+    case OptionName::digits:
+      read.exact_only = "'--digits'";
+      return take_count(line, item, "digits", exact::min_fraction_digits,
+                        exact::max_fraction_digits, line.exact_options.fraction_digits);
+    case OptionName::bits: {
+      read.exact_only = "'--bits'";
+      std::size_t bits = 0;
+      if (!take_count(line, item, "bits", exact::min_bits, exact::max_bits, bits)) return false;
+      line.exact_options.bits = bits;
+      return true;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 CommandLine read_command_line(std::span<char* const> argv, bool options_anywhere) {
   CommandLine line;
   line.argv = argv;
   line.options_anywhere = options_anywhere;
-  bool inputs = false;
+  OptionsRead read;
   ArgumentReader reader(argv, options, options_anywhere);
   for (ArgumentItem item = reader.next(); item.kind != ArgumentItem::Kind::end;
        item = reader.next()) {
-    switch (item.kind) {
-      case ArgumentItem::Kind::usage_error:
-        line.action = CommandLine::Action::usage_error;
-        line.usage_message = std::move(item.message);
-        return line;
-      case ArgumentItem::Kind::number:
-        inputs = true;
-        break;
-      case ArgumentItem::Kind::option:
-        switch (item.option->name) {
-          case OptionName::help:
-            line.action = CommandLine::Action::help;
-            return line;
-          case OptionName::version:
-            line.action = CommandLine::Action::version;
-            return line;
-          case OptionName::file:
-            inputs = true;
-            break;
-          case OptionName::json:
-            line.json = true;
-            break;
-        }
-        break;
-      case ArgumentItem::Kind::end:
-        break;
+    if (item.kind == ArgumentItem::Kind::usage_error) {
+      set_usage_error(line, std::move(item.message));
+      return line;
     }
+    if (item.kind == ArgumentItem::Kind::number) read.inputs = true;
+    if (item.kind == ArgumentItem::Kind::option && !take_option(line, read, item)) return line;
   }
-  line.standard_input = !inputs && line.json;
-  if (inputs || line.standard_input) line.action = CommandLine::Action::convert;
+  // Known only once every option is read: --exact may come after them.
+  if (!line.exact && !read.exact_only.empty()) {
+    set_usage_error(line, "option " + read.exact_only + " requires '--exact'");
+    return line;
+  }
+  line.standard_input = !read.inputs && (line.json || line.exact);
+  if (read.inputs || line.standard_input) line.action = CommandLine::Action::convert;
   return line;
 }
 
@@ -140,11 +207,12 @@ int run_command_line(const CommandLine& command_line, console::StandardStreams& 
     case CommandLine::Action::dialogue:  // nothing to convert
       break;
   }
-  NumberTextConverter converter;
+  NumberTextConverter number_texts;
+  ExactConverter exact_values(command_line.exact_options);
   BlockWriter blocks(streams);
   JsonWriter json(streams);
-  Conversions run{converter, command_line.json ? static_cast<OutcomeWriter&>(json) : blocks,
-                  streams};
+  Conversions run{command_line.exact ? static_cast<NumberConverter&>(exact_values) : number_texts,
+                  command_line.json ? static_cast<OutcomeWriter&>(json) : blocks, streams};
   ArgumentReader reader(command_line.argv, options, command_line.options_anywhere);
   for (ArgumentItem item = reader.next(); item.kind != ArgumentItem::Kind::end;
        item = reader.next()) {

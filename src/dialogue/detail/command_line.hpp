@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/standard_streams.hpp"
+#include "exact/exact.hpp"
 
 namespace quarvel::dialogue::detail {
 
@@ -13,8 +14,11 @@ struct CommandLine {
   enum class Action { dialogue, help, version, convert, usage_error };
   Action action = Action::dialogue;
   bool json = false;
-  // No NUMBER and no --file, but an option that asks for output (--json): the numbers come
-  // from standard input, as with --file -.
+  // --exact, with the digit limit of --digits and the width of --bits (the last of each given).
+  bool exact = false;
+  exact::Options exact_options{};
+  // No NUMBER and no --file, but an option that asks for output (--json, --exact): the numbers
+  // come from standard input, as with --file -.
   bool standard_input = false;
   std::string usage_message;  // for usage_error, without the hint to --help
 
@@ -24,10 +28,11 @@ struct CommandLine {
 };
 
 // Reads the options (options.hpp), in order: the first --help or --version decides, and a
-// faulty option met before either is a usage error. A NUMBER or a --file asks for conversion;
-// with neither, --json reads standard input, and no option at all (no arguments, or "--" alone)
-// leaves the dialogue to run. Nothing is kept of the numbers: they are read again as they are
-// converted. `argv` must outlive the command line.
+// faulty option met before either is a usage error, as is a value of --digits or --bits that is
+// not a whole number within its bounds, and either of them without --exact. A NUMBER or a
+// --file asks for conversion; with neither, --json or --exact reads standard input, and no
+// option at all (no arguments, or "--" alone) leaves the dialogue to run. Nothing is kept of the
+// numbers: they are read again as they are converted. `argv` must outlive the command line.
 CommandLine read_command_line(std::span<char* const> argv, bool options_anywhere = true);
 
 // Carries out the command line on standard output and standard error, leaving the terminal

@@ -8,6 +8,7 @@
 
 #include "convert/convert.hpp"
 #include "dialogue/detail/result_block.hpp"
+#include "exact/exact.hpp"
 
 namespace quarvel::dialogue::detail {
 
@@ -39,6 +40,20 @@ class NumberTextConverter final : public NumberConverter {
  private:
   convert::DigitTables tables_;
   convert::RadixResult result_{};
+  std::string message_;
+};
+
+// Exact mode (--exact): the text read as the exact number it writes, of any length, and its texts
+// with every fraction digit exact, at the run's digit limit and width (exact/exact.hpp). Nothing
+// of the exact library runs before its first number.
+class ExactConverter final : public NumberConverter {
+ public:
+  explicit ExactConverter(const exact::Options& options) noexcept : options_(options) {}
+  NumberOutcome convert(std::string_view text) override;
+
+ private:
+  exact::Options options_;
+  exact::Result result_;
   std::string message_;
 };
 

@@ -20,7 +20,7 @@
 
 namespace quarvel::dialogue::detail {
 
-enum class OptionName { file, json, help, version };
+enum class OptionName { file, json, exact, digits, bits, help, version };
 
 struct Option {
   OptionName name;
@@ -34,6 +34,10 @@ inline constexpr Option options[] = {
     {OptionName::file, "file", 'f', "FILE",
      "convert each line of FILE as a NUMBER (- for standard input)"},
     {OptionName::json, "json", 0, "", "write each conversion as one line of JSON"},
+    {OptionName::exact, "exact", 'x', "", "convert the exact value of each NUMBER, of any length"},
+    {OptionName::digits, "digits", 0, "N",
+     "with --exact, show at most N fraction digits (default 100)"},
+    {OptionName::bits, "bits", 0, "N", "with --exact, write negatives in N-bit two's complement"},
     {OptionName::help, "help", 'h', "", "print this help and exit"},
     {OptionName::version, "version", 'V', "", "print the version and exit"},
 };
