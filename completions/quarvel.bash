@@ -1,4 +1,5 @@
-# bash completion for quarvel(1): its options, and file names after -f and --file. Every other
+# bash completion for quarvel(1): its options, and file names after -f and --file (nothing after
+# --digits and --bits, whose value is a count). Every other
 # argument is a number, for which there is nothing to complete; after "--" only numbers follow.
 # Installed as share/bash-completion/completions/quarvel, where bash-completion looks it up.
 
@@ -16,6 +17,7 @@ _quarvel_files() {
 
 _quarvel() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]:-} i
+  local long_options="--file --json --exact --digits --bits --help --version --"
   COMPREPLY=()
   for ((i = 1; i < COMP_CWORD; i++)); do
     [[ ${COMP_WORDS[i]} == -- ]] && return
@@ -35,12 +37,14 @@ _quarvel() {
     _quarvel_files "$cur"
     return
   fi
+  # The value of --digits or --bits, a count: nothing to complete.
+  [[ ($prev == --d* && --digits == "$prev"*) || ($prev == --b* && --bits == "$prev"*) ]] && return
   case $cur in
     # -fFILE: the value joined to the option.
     -f?*) mapfile -t COMPREPLY < <(compgen -f -P -f -- "${cur#-f}") ;;
-    --*) mapfile -t COMPREPLY < <(compgen -W "--file --json --help --version --" -- "$cur") ;;
+    --*) mapfile -t COMPREPLY < <(compgen -W "$long_options" -- "$cur") ;;
     # A hyphen and a letter begin options; a hyphen and a digit begin a negative number.
-    -[a-zA-Z]* | -) mapfile -t COMPREPLY < <(compgen -W "-f -h -V --file --json --help --version --" -- "$cur") ;;
+    -[a-zA-Z]* | -) mapfile -t COMPREPLY < <(compgen -W "-f -x -h -V $long_options" -- "$cur") ;;
   esac
 }
 

@@ -41,8 +41,16 @@ bash_completes() {
 bash_cases() {
   bash_completes "--json" quarvel --js
   bash_completes "--version" quarvel 10 --v
-  bash_completes $'--\n--file\n--help\n--json\n--version' quarvel --
-  bash_completes $'--\n--file\n--help\n--json\n--version\n-V\n-f\n-h' quarvel -
+  bash_completes $'--\n--bits\n--digits\n--exact\n--file\n--help\n--json\n--version' quarvel --
+  bash_completes $'--\n--bits\n--digits\n--exact\n--file\n--help\n--json\n--version\n-V\n-f\n-h\n-x' \
+    quarvel -
+  bash_completes "--exact" quarvel --ex
+  bash_completes "--digits" quarvel -x --d
+  bash_completes "--bits" quarvel -x --b
+  # The value of --digits and --bits is a count: nothing, not file names.
+  bash_completes "" quarvel -x --digits ""
+  bash_completes "" quarvel -x --bi ""
+  bash_completes "" quarvel -x --bits = ""
   bash_completes $'numbers.txt' quarvel --file nu
   bash_completes $'numbers.txt' quarvel -f nu
   bash_completes $'numbers.txt\nother.dat' quarvel -f ""
@@ -78,7 +86,9 @@ if command -v fish >/dev/null 2>&1; then
     [ "$got" = "$expected" ] || fail "fish, '$line': got"$'\n'"$got"$'\n'"expected"$'\n'"$expected"
   }
   fish_completes "--json" "quarvel --js"
-  fish_completes $'--file\n--help\n--json\n--version' "quarvel --"
+  fish_completes $'--bits\n--digits\n--exact\n--file\n--help\n--json\n--version' "quarvel --"
+  fish_completes "--exact" "quarvel --ex"
+  fish_completes "" "quarvel -x --digits "
   fish_completes "numbers.txt" "quarvel --file nu"
   fish_completes "numbers.txt" "quarvel -f nu"
   fish_completes "" "quarvel 1"
@@ -115,10 +125,12 @@ RC
   zsh_completes "quarvel --file nu" "quarvel --file numbers.txt"
   zsh_completes "quarvel -f o" "quarvel -f other.dat"
   zsh_completes "quarvel --file=nu" "quarvel --file=numbers.txt"
+  zsh_completes "quarvel --ex" "quarvel --exact"
+  zsh_completes "quarvel -x --dig" "quarvel -x --digits="
   # The options listed for a lone hyphen, each with its description.
   "$pane/tmux" send-keys C-u "quarvel -" Tab
   pane_wait "the options listed" pane_shows "$pane" "--version"
-  for option in --file --help --json --version; do
+  for option in --file --help --json --exact --digits --bits --version; do
     pane_screen "$pane" | grep -q -- "^$option " || fail "zsh lists no $option:"$'\n'"$(pane_screen "$pane")"
   done
   echo "zsh: completes"
