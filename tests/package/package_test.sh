@@ -5,8 +5,8 @@
 # and hardened; the copyright, the changelog of this version and the compressed manual page; two
 # packagings of one build give the same bytes, whatever the packager's umask (lintian as clean
 # under 002 as under 022); unpacked into a scratch root, the packaged program
-# prints its version and converts a small batch. Everything it makes is in a scratch folder of its
-# own, so that it can run beside the other tests.
+# prints its version, converts a small batch and a number in exact mode. Everything it makes is in
+# a scratch folder of its own, so that it can run beside the other tests.
 # Usage: package_test.sh CPACK BUILD_DIR VERSION
 set -euo pipefail
 cpack=$1 build=$2 version=$3
@@ -43,7 +43,8 @@ long=$(tail -n +2 <<<"$description")
 [ -n "$long" ] && ! grep -qv '^ [^ ]' <<<"$long" && [ "$(head -n 1 <<<"$long")" != " $summary" ] ||
   fail $'Description:\n'"$description"
 depends=$(field Depends)
-for library in libc6 libstdc++6; do
+# GMP for exact mode, linked dynamically: the package names libgmp10 as it names the C library.
+for library in libc6 libstdc++6 libgmp10; do
   [[ ", $depends" == *", $library "* || ", $depends," == *", $library,"* ]] ||
     fail "Depends lacks $library: $depends"
 done
@@ -132,6 +133,9 @@ grep -q '^Copyright 2026 the quarvel authors$' "$scratch/version" || fail "--ver
 "$program" 10 255 >"$scratch/batch.out" 2>"$scratch/batch.err" || fail "the batch ended with $?"
 cmp "$scratch/batch.out" "$here/expected_batch.txt" || fail "batch output differs"
 [ ! -s "$scratch/batch.err" ] || fail "the batch wrote to standard error: $(cat "$scratch/batch.err")"
+exact=$("$program" --exact --json 0.1) || fail "--exact ended with $?"
+[ "$exact" = '{"input":"0.1","octal":"0.0(6314)","hexadecimal":"0.1(9)","binary":"0.0(0011)"}' ] ||
+  fail "--exact 0.1: $exact"
 
 # Reproducible: packaging the same build again gives the same bytes, under the umask many
 # desktops set (002, group-writable) and a strict one (077) as under 022.
