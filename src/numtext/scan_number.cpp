@@ -9,6 +9,7 @@
 
 #include "errors/run_time_error.hpp"
 #include "numtext/detail/digit_steps.hpp"
+#include "numtext/detail/scanning.hpp"
 #include "numtext/numtext.hpp"
 
 namespace quarvel::numtext {
@@ -247,8 +248,63 @@ ScanResult scan_radix(std::string_view text, std::size_t i, const std::source_lo
 
 }  // namespace
 
+// The short way of the scan, for a text that from its leading blanks on is [-]digits[.digits] and
+// nothing more, as a number is typed or written one a line:
+//  1. Such a text holds no inner blank, no exponent letter and no suffix, and it ends at most 255
+//     characters after its leading blanks: the decimal reading takes its "-", its mantissa and
+//     the end of the text, which is the next position; no suffix follows.
+//  2. Its digits are taken as the mantissa reading takes them: the zeros before the first
+//     significant digit skipped (counted into the place of the point after the point), at most
+//     18 significant digits kept, every digit before the point counted into the place of the
+//     point. The value is then the reader's core on them, as in the general reading.
+//  3. Declined: any other character or a second point (there the general reading may stop
+//     before the end), a text without a digit, more than 255 characters after the blanks.
+// ScanShortWaySweep holds it to the general reading (value bit for bit, next position, error and
+// failing place) on millions of texts of this shape and of the shapes next to it.
+std::optional<DecimalNumber> detail::try_plain_decimal(std::string_view text,
+                                                       std::size_t start) noexcept {
+  std::size_t i = std::min(start, text.size());
+  while (i < text.size() && is_leading_blank(text[i])) ++i;
+  const std::size_t end = text.size();
+  if (end - i > reading_limit) return std::nullopt;
+  DecimalNumber number;
+  DecimalReader reader{text.data(), i, end};
+  number.negative = i < end && text[i] == '-';
+  reader.i += static_cast<std::size_t>(number.negative);
+  const std::size_t mantissa = reader.i;
+  const auto at = [&](char c) { return reader.i < end && text[reader.i] == c; };
+  const auto at_digit = [&] { return reader.i < end && is_digit(text[reader.i]); };
+  while (at('0')) ++reader.i;
+  std::int32_t q = 0;  // the place of the point
+  if (at_digit()) q = static_cast<std::int32_t>(reader.read_digit_run(number));
+  bool point = false;
+  if (at('.')) {
+    point = true;
+    ++reader.i;
+    if (number.count == 0) {  // no significant digit yet: the zeros after the point
+      const std::size_t zeros = reader.i;
+      while (at('0')) ++reader.i;
+      q = -static_cast<std::int32_t>(reader.i - zeros);
+    }
+    if (at_digit()) reader.read_digit_run(number);
+  }
+  if (reader.i != end || reader.i - mantissa == static_cast<std::size_t>(point)) {
+    return std::nullopt;
+  }
+  number.point = number.count == 0 ? 0 : q;
+  return number;
+}
+
 ScanResult scan_number(std::string_view text, std::size_t start,
                        const std::source_location& where) {
+  if (const std::optional<DecimalNumber> plain = detail::try_plain_decimal(text, start)) {
+    return {decimal_value(*plain, where), text.size()};
+  }
+  return detail::scan_number_general(text, start, where);
+}
+
+ScanResult detail::scan_number_general(std::string_view text, std::size_t start,
+                                       const std::source_location& where) {
   std::size_t i = std::min(start, text.size());
   while (i < text.size() && is_leading_blank(text[i])) ++i;
   if (i < text.size() && text[i] == '&') return scan_radix(text, i + 1, where);
