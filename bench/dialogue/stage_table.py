@@ -50,7 +50,9 @@ def stage_of(path, function):
         return "whole digits, binary text, result set-up"
     if "exact_sum" in function or "numtext::subtract" in function or "numtext::add" in function:
         return "whole part"
-    if "write_result_block" in function or "write_lines" in function:
+    if "try_plain_decimal" in function:
+        return "scanning the number text"
+    if re.search(r"write_result_block|write_rows|BlockTemplate|copy_short", function):
         return "output: result block"
     if "run_passes" in function:
         if name in ("result_block.hpp", "result_text.hpp", "convert.hpp"):
@@ -58,10 +60,10 @@ def stage_of(path, function):
         if name in ("number_entry.hpp", "whole_line.hpp", "entry_line.hpp"):
             return "reading and splitting lines"
         return "main loop"
-    if re.search(r"write_text|write_line\b|write_line\(|end_entry_line|set_colours", function):
+    if re.search(r"write_text|write_lines?\b|write_lines?\(|end_entry_line|set_colours", function):
         return "output: prompt, echo, CR LF, empty line"
-    if re.search(r"whole_line|read_entry_line|bytes_ready|take_bytes|InputQueue|read_some|"
-                 r"flush_and_wait|act_on", function):
+    if re.search(r"whole_line|scan_line|read_entry_line|bytes_ready|take_bytes|input_waiting|"
+                 r"InputQueue|read_some|flush_and_wait|act_on|first_control_byte", function):
         return "reading and splitting lines"
     if re.search(r"mem(cpy|move|set)", path + function):
         return "library copies"

@@ -108,5 +108,42 @@ TEST(PlainText, WriteLinesIsTheLinesOneByOne) {
   }
 }
 
+// Rows in one call against the same rows one by one: the bytes and the column, from every kind of
+// column, for rows that fit, that just fit and that do not, each filled anew and written again.
+TEST(PlainText, WriteRowsIsTheRowsOneByOne) {
+  const std::vector<std::vector<std::size_t>> layouts = {
+      {}, {0}, {0, 51, 57, 74, 68, 0, 0}, {80, 0, 80}, {81}, {3, 81, 3}, {1, 2, 3, 4, 5},
+  };
+  for (const std::size_t before : std::vector<std::size_t>{0, 1, 40, 79, 80, 120}) {
+    for (std::size_t l = 0; l < layouts.size(); ++l) {
+      Rows rows(layouts[l]);
+      ASSERT_EQ(rows.count(), layouts[l].size());
+      MemoryText at_once, one_by_one;
+      at_once.write_plain(std::string(before, '.'));
+      one_by_one.write_plain(std::string(before, '.'));
+      for (char fill = 'a'; fill < 'd'; ++fill) {
+        // Every character other than its neighbours, and other in every round.
+        for (std::size_t i = 0; i < rows.count(); ++i) {
+          for (std::size_t j = 0; j < layouts[l][i]; ++j) {
+            rows.row(i)[j] = static_cast<char>(static_cast<std::size_t>(fill) + (i * 7 + j) % 60);
+          }
+          ASSERT_EQ(rows.text(i).size(), layouts[l][i]);
+        }
+        if (fill == 'b') {
+          // Whatever line ends the rows were last written with, each writer puts its own.
+          std::string with_ab;
+          for (std::size_t i = 0; i < rows.count(); ++i) with_ab.append(rows.text(i)).append("ab");
+          EXPECT_EQ(rows.with_line_ends("ab"), with_ab) << "layout " << l;
+        }
+        EXPECT_TRUE(at_once.write_rows(rows));
+        EXPECT_TRUE(write_rows_one_by_one(one_by_one, rows));
+        EXPECT_EQ(at_once.sink().bytes(), one_by_one.sink().bytes())
+            << before << " before, layout " << l << ", round " << fill;
+        EXPECT_EQ(at_once.column(), one_by_one.column()) << before << " before, layout " << l;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarvel::console::detail

@@ -68,6 +68,7 @@ class ConsoleRun {
   void write_text(std::string_view text);
   void write_line(std::string_view text);
   void write_lines(std::span<const TextLine> lines);
+  void write_rows(Rows& rows);
   // The line editor's, on the screen whatever the destination.
   void write_character(std::uint8_t c);
   void cursor_left() { model_.cursor_left(); }
@@ -235,6 +236,15 @@ inline void ConsoleRun::write_lines(std::span<const TextLine> lines) {
   } else {
     ScreenWrites screen{*this};
     write_lines_one_by_one(screen, lines);
+  }
+}
+
+inline void ConsoleRun::write_rows(Rows& rows) {
+  if (output_is_stream()) {
+    stream_written(stream_.write_rows(rows));
+  } else {
+    ScreenWrites screen{*this};
+    write_rows_one_by_one(screen, rows);
   }
 }
 

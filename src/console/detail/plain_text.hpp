@@ -57,6 +57,18 @@ class PlainText {
     return write_lines_one_by_one(*this, lines);
   }
 
+  // Rows as write_rows_one_by_one writes them (text_lines.hpp). From the start of a row, rows
+  // that each fit in a row have no line end but their own: their line ends are put in place and
+  // the rows written at once.
+  bool write_rows(Rows& rows) {
+    if (column_ != 1 || rows.longest() > static_cast<std::size_t>(screen_columns)) {
+      return write_rows_one_by_one(*this, rows);
+    }
+    const std::string_view bytes = rows.with_line_ends(plain_line_end_bytes);
+    std::memcpy(sink_.hold(bytes.size()), bytes.data(), bytes.size());
+    return sink_.held();
+  }
+
   // Bytes as they are, with no fit rule (the stop messages).
   bool write_plain(std::string_view text) {
     advance(text.size());
@@ -77,21 +89,22 @@ class PlainText {
   std::optional<bool> try_write_lines_in_place(std::span<const TextLine> lines) {
     if (column_ != 1) return std::nullopt;
     constexpr auto row = static_cast<std::size_t>(screen_columns);
-    // Parts below 128 each cannot make their sum wrap; the sum must fit in a row.
+    // Parts below 128 each cannot make their sum wrap; each line's sum must fit in a row.
+    std::size_t parts = 0;
     std::size_t too_long = 0;
     std::size_t total = 0;
     for (const TextLine& line : lines) {
       const std::size_t length = line.blanks + line.text.size() + line.label.size();
-      too_long |= ((line.blanks | line.text.size() | line.label.size()) >> 7) |
-                  static_cast<std::size_t>(length > row);
-      total += length + plain_line_end_bytes.size();
+      parts |= line.blanks | line.text.size() | line.label.size();
+      too_long |= static_cast<std::size_t>(length > row);
+      total += length;
     }
-    if (too_long != 0) return std::nullopt;
-    char* w = sink_.hold(total);
+    if ((parts >> 7 | too_long) != 0) return std::nullopt;
+    char* w = sink_.hold(total + lines.size() * plain_line_end_bytes.size());
     for (const TextLine& line : lines) {
-      w = copy_part(blank_row.substr(0, line.blanks), w);
-      w = copy_part(line.text, w);
-      w = copy_part(line.label, w);
+      if (line.blanks != 0) w = copy_part(blank_row.substr(0, line.blanks), w);
+      if (!line.text.empty()) w = copy_part(line.text, w);
+      if (!line.label.empty()) w = copy_part(line.label, w);
       std::memcpy(w, plain_line_end_bytes.data(), 2);
       w += 2;
     }
@@ -100,16 +113,15 @@ class PlainText {
 
   static constexpr std::string_view blank_row =
       "                                                                                ";
-  static_assert(blank_row.size() == screen_columns && plain_line_end_bytes.size() == 2);
+  static_assert(blank_row.size() == screen_columns && plain_line_end_bytes.size() == 2 &&
+                plain_line_end_bytes.size() == Rows::line_end_room);
 
-  // The part at w, reading and writing nothing beyond it: in pieces of 16, the last one
-  // overlapping the one before; below 16 in two pieces of 8 or of 4, or one to three bytes as
+  // The part at w (not empty), reading and writing nothing beyond it: in pieces of 16, the last
+  // one overlapping the one before; below 16 in two pieces of 8 or of 4, or one to three bytes as
   // the first, the middle and the last.
   static char* copy_part(std::string_view part, char* w) noexcept {
     const std::size_t n = part.size();
     const char* s = part.data();
-    // Half the parts of a result block are empty: the ruler's blanks and label, the empty lines.
-    if (n == 0) return w;
     if (n >= 16) {
       for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(w + i, s + i, 16);
       std::memcpy(w + n - 16, s + n - 16, 16);

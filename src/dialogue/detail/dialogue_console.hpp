@@ -38,7 +38,7 @@ concept EditorScreen = requires(T& t, std::uint8_t c, bool insert_mode) {
 template <class T>
 concept TextScreen = requires(T& t, std::string_view text, std::optional<int> colour,
                               const std::source_location& where,
-                              std::span<const console::TextLine> lines) {
+                              std::span<const console::TextLine> lines, console::Rows& rows) {
   t.clear();
   // Raises 5 when nothing is given or a value is out of range, at `where`.
   t.set_colours(colour, colour, colour, where);
@@ -46,6 +46,8 @@ concept TextScreen = requires(T& t, std::string_view text, std::optional<int> co
   t.write_line(text);  // write_text, then a line end
   // The lines as console::write_lines_one_by_one writes them, in one call.
   t.write_lines(lines);
+  // The rows as console::write_rows_one_by_one writes them, in one call.
+  t.write_rows(rows);
   // Ends the edited entry: on a screen a line end; with the output redirected, the entry line
   // behind the prompt with its line end (and a line end on the keyboard's screen).
   t.end_entry_line(text);
