@@ -69,6 +69,7 @@ class InProcessConsole : public ModelScreen {
 
   console::InputEvent read_input() {
     if (!read_more()) return {console::InputEvent::Kind::end_of_input, 0};
+    ++bytes_to_the_editor_;
     return {console::InputEvent::Kind::byte, static_cast<std::uint8_t>(input_[next_++])};
   }
   std::optional<console::InputEvent> read_input_within(int) { return read_input(); }
@@ -106,6 +107,8 @@ class InProcessConsole : public ModelScreen {
   std::size_t unread() const noexcept { return input_.size() - next_; }
   // How many times bytes were taken whole: the lines that did not go through the editor.
   std::size_t lines_taken_whole() const noexcept { return lines_taken_whole_; }
+  // How many bytes were handed out one at a time, as the line editor takes them.
+  std::size_t bytes_to_the_editor() const noexcept { return bytes_to_the_editor_; }
 
  private:
   // Reads the next piece when everything read is taken; false at the end of the input.
@@ -121,6 +124,7 @@ class InProcessConsole : public ModelScreen {
   std::size_t next_ = 0;
   std::size_t read_end_ = 0;  // the bytes before it have been read
   std::size_t lines_taken_whole_ = 0;
+  std::size_t bytes_to_the_editor_ = 0;
   console::detail::PlainText<console::detail::MemorySink> stream_;
 };
 
@@ -129,6 +133,7 @@ struct InProcessRun {
   detail::Ending ending;
   std::size_t unread = 0;
   std::size_t lines_taken_whole = 0;
+  std::size_t bytes_to_the_editor = 0;
 };
 
 static_assert(detail::DialogueConsole<InProcessConsole>);
@@ -138,7 +143,8 @@ inline InProcessRun run_in_process(std::string_view input, Reads reads = {}) {
   InProcessConsole console(input, reads);
   const detail::Ending ending = detail::run_dialogue(console);
   console.stop(ending);
-  return InProcessRun{console.output(), ending, console.unread(), console.lines_taken_whole()};
+  return InProcessRun{console.output(), ending, console.unread(), console.lines_taken_whole(),
+                      console.bytes_to_the_editor()};
 }
 
 }  // namespace quarvel::dialogue::testing

@@ -134,6 +134,20 @@ TEST(WholeLine, TheDialogueWritesWhatItWritesByteByByte) {
   EXPECT_GT(taken_in_all, 2 * streams.size());
 }
 
+// A line that goes on beyond the bytes of one read is finished from the next: no byte of a stream
+// of plain lines goes through the editor, whatever the size of the reads, a line past 255 and one
+// longer than the reads among them.
+TEST(WholeLine, ALineAcrossReadsIsFinishedFromTheNext) {
+  const std::string stream = "10.25\r\n255\r\n-1.5\n5" + std::string(300, ' ') + "\r\n1\n0\r\n";
+  const testing::InProcessRun whole_reads = testing::run_in_process(stream, testing::Reads{});
+  for (const std::size_t read_size : {1u, 2u, 3u, 7u, 13u, 64u, 301u}) {
+    const testing::InProcessRun run = testing::run_in_process(stream, testing::Reads{read_size});
+    EXPECT_EQ(run.bytes_to_the_editor, 0u) << "reads of " << read_size;
+    EXPECT_EQ(run.output, whole_reads.output) << "reads of " << read_size;
+    EXPECT_EQ(run.unread, whole_reads.unread) << "reads of " << read_size;
+  }
+}
+
 TEST(WholeLine, RandomStreamsWriteWhatTheyWriteByteByByte) {
   testing::expect_random_streams_as_byte_by_byte(20240611u, quarvel::testing::sweep_cases(2000));
 }

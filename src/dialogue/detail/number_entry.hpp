@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/console.hpp"
@@ -87,6 +88,15 @@ class RedirectedKeys final : public KeySource {
   explicit RedirectedKeys(Console& console) noexcept : console_(console) {}
 
   Key next_key() override {
+    if (replayed_ < unfinished_.size()) {
+      // The bytes a whole line was begun with, which the editor takes after all.
+      const auto byte = static_cast<std::uint8_t>(unfinished_[replayed_]);
+      const std::uint8_t previous = replayed_ == 0
+                                        ? before_unfinished_
+                                        : static_cast<std::uint8_t>(unfinished_[replayed_ - 1]);
+      if (++replayed_ == unfinished_.size()) unfinished_.clear(), replayed_ = 0;
+      return redirected_key(byte, previous);
+    }
     const console::InputEvent event = console_.read_input();
     switch (event.kind) {
       case console::InputEvent::Kind::break_request:
@@ -107,21 +117,68 @@ class RedirectedKeys final : public KeySource {
   // A line of a file rings once, however its bytes come.
   bool in_burst() override { return true; }
 
-  // The next line whole from the bytes read so far (whole_line.hpp); nullopt leaves the bytes to
-  // next_key. The line stays valid until it is taken.
+  // The next line whole (whole_line.hpp) when the bytes left by the line taken last hold it:
+  // nothing is read or waited for (the bytes read stay until a later read).
+  std::optional<WholeLine> whole_line_at_hand() {
+    if (left_at_hand_ == 0) return std::nullopt;
+    const std::string_view bytes = console_.bytes_ready();
+    scanned_ = bytes.size();
+    return detail::whole_line(bytes, previous_);
+  }
+
+  // The next line whole, reading on where it goes on beyond the bytes read so far: those are
+  // taken and kept, and the rest of the line looked for in the next ones. nullopt leaves the
+  // line to next_key: a byte that ends no line, the end of the input or a break before its end,
+  // or more plain bytes than a line is looked for in (which the editor takes as they come, the
+  // ones kept first). The line stays valid until it is taken.
   std::optional<WholeLine> whole_line() {
-    return detail::whole_line(console_.bytes_ready(), previous_);
+    for (;;) {
+      const std::string_view bytes = console_.bytes_ready();
+      scanned_ = bytes.size();
+      const LineScan scan = scan_line(bytes, previous_);
+      if (scan.kind == LineScan::Kind::for_the_editor) return std::nullopt;
+      if (scan.kind == LineScan::Kind::whole) {
+        if (unfinished_.empty()) return scan.line;
+        // The line begun before: its characters, and the bytes of this read up to its end.
+        line_ = unfinished_;
+        line_.append(bytes.substr(0, scan.line.length - 1));
+        const std::string_view line = std::string_view(line_).substr(unfinished_start_);
+        return WholeLine{line.substr(0, max_line_length), scan.line.length, scan.line.last};
+      }
+      if (bytes.empty() || unfinished_.size() + bytes.size() > max_unfinished) return std::nullopt;
+      if (unfinished_.empty()) {
+        before_unfinished_ = previous_;
+        // A line feed right after the carriage return that ended the line before is no part of it.
+        unfinished_start_ = previous_ == control::enter &&
+                            static_cast<std::uint8_t>(bytes[0]) == control::line_feed;
+      }
+      unfinished_.append(bytes);
+      console_.take_bytes(bytes.size());
+      previous_ = static_cast<std::uint8_t>(bytes.back());
+    }
   }
 
   // Hands the line's bytes out, as next_key would have handed them to the editor.
   void take(const WholeLine& line) {
     console_.take_bytes(line.length);
     previous_ = line.last;
+    left_at_hand_ = scanned_ - line.length;
+    unfinished_.clear();
   }
 
  private:
+  // The plain bytes a line is looked for in beyond those of one read.
+  static constexpr std::size_t max_unfinished = 64 * 1024;
+
   Console& console_;
   std::uint8_t previous_ = 0;
+  std::string unfinished_;  // the bytes taken of a line not ended yet
+  std::uint8_t before_unfinished_ = 0;
+  std::size_t unfinished_start_ = 0;  // where the line begins among them
+  std::size_t replayed_ = 0;          // of those, the ones the editor has had
+  std::string line_;                  // a line begun in one read and ended in another
+  std::size_t scanned_ = 0;           // the bytes at hand when a line was last looked for
+  std::size_t left_at_hand_ = 0;      // of those, the ones the line taken last left
 };
 
 // What number entry hands back: the number of an accepted line, or the break that ended the
@@ -147,8 +204,7 @@ class NumberEntry {
   // again. Raises 62 when the input ends before a line is finished.
   EnteredNumber read_number(std::string_view prompt) {
     for (;;) {
-      console_.write_text(prompt);
-      const std::optional<LineReading> reading = read_entry();
+      const std::optional<LineReading> reading = read_entry(prompt);
       if (!reading) return EnteredNumber{true, 0};
       if (reading->accepted) return EnteredNumber{false, reading->value};
       if (reading->error != 0) {
@@ -161,9 +217,14 @@ class NumberEntry {
   }
 
  private:
-  // One line edited, ended and read; nothing after a break. The line editor takes every key as it
-  // comes; where a redirected line of plain characters can be taken whole, it is.
-  std::optional<LineReading> read_entry() {
+  // The prompt, then one line edited, ended and read; nothing after a break. The line editor
+  // takes every key as it comes; where a redirected line of plain characters can be taken whole,
+  // it is, and when it is at hand the prompt goes out with it.
+  std::optional<LineReading> read_entry(std::string_view prompt) {
+    if (const std::optional<LineReading> whole = try_prompt_and_line_at_hand(prompt)) {
+      return whole;
+    }
+    console_.write_text(prompt);
     if (const std::optional<LineReading> whole = try_whole_line()) return whole;
     KeySource& keys = from_keyboard_ ? static_cast<KeySource&>(keyboard_) : redirected_;
     LineEditor<Console> editor(console_, from_keyboard_, console_.screen_shown());
@@ -182,6 +243,20 @@ class NumberEntry {
     const std::optional<WholeLine> whole = redirected_.whole_line();
     if (!whole) return std::nullopt;
     console_.end_entry_line(whole->line);
+    const LineReading reading = read_entry_line(whole->line);
+    redirected_.take(*whole);
+    return reading;
+  }
+
+  // The prompt, the line and its line end in one write, as write_text and end_entry_line write
+  // them where no screen is shown (a TextLine of the prompt and the line as its label), when the
+  // whole line is at hand: nothing waits between them.
+  std::optional<LineReading> try_prompt_and_line_at_hand(std::string_view prompt) {
+    if (!lines_whole_) return std::nullopt;
+    const std::optional<WholeLine> whole = redirected_.whole_line_at_hand();
+    if (!whole) return std::nullopt;
+    const console::TextLine prompted[] = {{0, prompt, whole->line}};
+    console_.write_lines(prompted);
     const LineReading reading = read_entry_line(whole->line);
     redirected_.take(*whole);
     return reading;

@@ -44,7 +44,7 @@ std::size_t first_control_byte(std::string_view bytes, std::size_t from) noexcep
 
 }  // namespace
 
-std::optional<WholeLine> whole_line(std::string_view bytes, std::uint8_t previous) noexcept {
+LineScan scan_line(std::string_view bytes, std::uint8_t previous) noexcept {
   std::size_t start = 0;
   if (previous == control::enter && !bytes.empty() &&
       static_cast<std::uint8_t>(bytes[0]) == control::line_feed) {
@@ -52,10 +52,13 @@ std::optional<WholeLine> whole_line(std::string_view bytes, std::uint8_t previou
   }
   // The first byte below 32 ends the plain characters.
   const std::size_t at = first_control_byte(bytes, start);
-  if (at == bytes.size()) return std::nullopt;
+  if (at == bytes.size()) return {LineScan::Kind::unfinished, {}};
   const auto line_end = static_cast<std::uint8_t>(bytes[at]);
-  if (line_end != control::enter && line_end != control::line_feed) return std::nullopt;
-  return WholeLine{bytes.substr(start, std::min(at - start, max_line_length)), at + 1, line_end};
+  if (line_end != control::enter && line_end != control::line_feed) {
+    return {LineScan::Kind::for_the_editor, {}};
+  }
+  return {LineScan::Kind::whole,
+          {bytes.substr(start, std::min(at - start, max_line_length)), at + 1, line_end}};
 }
 
 }  // namespace quarvel::dialogue::detail

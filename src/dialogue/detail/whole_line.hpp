@@ -23,8 +23,25 @@ struct WholeLine {
   std::uint8_t last;      // the last of them, the line end
 };
 
+// What the bytes hold from where the line starts: the whole line; a byte below 32 before its end
+// that ends no line, which leaves the line to the editor; or only plain characters, the line
+// going on beyond them.
+struct LineScan {
+  enum class Kind { whole, for_the_editor, unfinished };
+  Kind kind;
+  WholeLine line;  // whole: the line
+};
+
 // `bytes`: the input from where the line starts; `previous`: the byte before them (0 at the start
-// of the input). nullopt when the line is not one of plain characters up to its line end.
-std::optional<WholeLine> whole_line(std::string_view bytes, std::uint8_t previous) noexcept;
+// of the input).
+LineScan scan_line(std::string_view bytes, std::uint8_t previous) noexcept;
+
+// The whole line, or nullopt when the line is not one of plain characters up to its line end
+// among the bytes.
+inline std::optional<WholeLine> whole_line(std::string_view bytes, std::uint8_t previous) noexcept {
+  const LineScan scan = scan_line(bytes, previous);
+  if (scan.kind != LineScan::Kind::whole) return std::nullopt;
+  return scan.line;
+}
 
 }  // namespace quarvel::dialogue::detail
