@@ -68,6 +68,32 @@ TEST(WholeLine, TakesPlainCharactersUpToTheLineEnd) {
   }
 }
 
+// What the bytes hold when they hold no whole line: plain characters that the next read goes on
+// with, or a byte the editor must take.
+TEST(WholeLine, TellsAnUnfinishedLineFromOneForTheEditor) {
+  using Kind = LineScan::Kind;
+  struct Case {
+    std::string bytes;
+    std::uint8_t previous;
+    Kind kind;
+  };
+  const std::vector<Case> cases = {
+      {"", 0, Kind::unfinished},
+      {"12", 0, Kind::unfinished},
+      {std::string(300, '7'), 0, Kind::unfinished},
+      {"\n", '\r', Kind::unfinished},  // the line feed alone: the line has not begun
+      {"\n12", '\r', Kind::unfinished},
+      {"12\r", 0, Kind::whole},
+      {"\n", 0, Kind::whole},
+      {"1\t2\r", 0, Kind::for_the_editor},
+      {"12\x1b", 0, Kind::for_the_editor},
+      {std::string("1\0", 2), 0, Kind::for_the_editor},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(scan_line(c.bytes, c.previous).kind, c.kind) << ::testing::PrintToString(c.bytes);
+  }
+}
+
 // The line end found eight bytes at a time: at every place in a line of 0 to 40 characters of
 // every kind around it (31 and 32, 127, 128 and 255 on both sides), after a first control byte
 // of each kind, with the line feed right after a carriage return before it or not.
