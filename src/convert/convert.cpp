@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <string>
-#include <utility>
 
 #include "convert/detail/binary_text.hpp"
 #include "convert/detail/whole_part.hpp"
@@ -26,10 +25,8 @@ RadixResult convert_number(double x, const DigitTables& tables) {
   RadixResult r;
   r.octal_whole_length = detail::write_result_text<3>(r.octal, w, tables);
   r.hexadecimal_whole_length = detail::write_result_text<4>(r.hexadecimal, w, tables);
-  detail::BinaryText binary = detail::binary_text(
-      w.whole, r.octal.view(), static_cast<std::size_t>(r.octal_whole_length), tables);
-  r.binary = std::move(binary.text);
-  r.binary_whole_length = binary.whole_length;
+  r.binary_whole_length = detail::write_binary_text(
+      r.binary, w.whole, r.octal.view(), static_cast<std::size_t>(r.octal_whole_length), tables);
   return r;
 }
 

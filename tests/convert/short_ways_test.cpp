@@ -204,11 +204,11 @@ TEST(BinaryText, FromTheBitsAsTheStepsFromTheOctalText) {
       {-2147483648, "", "1" + std::string(31, '0') + "."},
   };
   for (const Case& c : cases) {
-    const std::optional<detail::BinaryText> bits =
+    const std::optional<detail::BinaryBits> bits =
         detail::try_binary_text_from_bits(c.whole, c.octal_fraction);
     ASSERT_TRUE(bits.has_value()) << c.whole;
-    EXPECT_EQ(bits->text.view(), c.binary) << c.whole;
-    EXPECT_EQ(static_cast<std::size_t>(bits->whole_length), bits->text.view().find('.')) << c.whole;
+    EXPECT_EQ(bits->view(), c.binary) << c.whole;
+    EXPECT_EQ(static_cast<std::size_t>(bits->whole_length), bits->view().find('.')) << c.whole;
     const std::string octal = numtext::octal_text(c.whole) + "." + c.octal_fraction;
     EXPECT_EQ(detail::binary_text_by_texts(octal, tables).text.view(), c.binary) << octal;
   }
@@ -218,9 +218,12 @@ TEST(BinaryText, FromTheBitsAsTheStepsFromTheOctalText) {
   for (const std::string_view fraction : {"6D+1", "12345678", "9", "0123456701234"}) {
     EXPECT_FALSE(detail::try_binary_text_from_bits(1, fraction).has_value()) << fraction;
   }
-  const detail::BinaryText by_the_stage = detail::binary_text(1, "1.6D+1", 1, tables);
-  EXPECT_EQ(by_the_stage.text.view(), "1.110000000001");
-  EXPECT_EQ(by_the_stage.whole_length, 1);
+  ResultText by_the_stage("left from before");
+  EXPECT_EQ(detail::write_binary_text(by_the_stage, 1, "1.6D+1", 1, tables), 1);
+  EXPECT_EQ(by_the_stage.view(), "1.110000000001");
+  ResultText from_the_bits("left from before");
+  EXPECT_EQ(detail::write_binary_text(from_the_bits, 1, "1.4", 1, tables), 1);
+  EXPECT_EQ(from_the_bits.view(), "1.100");
 }
 
 }  // namespace

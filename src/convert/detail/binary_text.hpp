@@ -82,9 +82,20 @@ int write_result_text(ResultText& result, const WholePart& w, const DigitTables&
 
 // ---- The binary result text ----------------------------------------------------------------
 
+// The binary result text by the steps, and its whole-part length.
 struct BinaryText {
   ResultText text;
   int whole_length = 0;
+};
+
+// The same from the bits: the characters on their own, copied into the result text at a size
+// fixed when the program is built.
+struct BinaryBits {
+  char text[ResultText::inline_capacity];
+  std::size_t size = 0;
+  int whole_length = 0;
+
+  std::string_view view() const noexcept { return {text, size}; }
 };
 
 // The characters of every byte's eight bits, highest first; of every pair of octal digits' six
@@ -142,7 +153,7 @@ inline bool all_octal_digits(std::string_view text) noexcept {
 //  4. Declined: a fraction digit that is not 0 to 7, or more of them than the passes make.
 // BinaryTextFromTheBitsAsTheStepsByTexts holds it to binary_text_by_texts for whole values of
 // every shape.
-inline std::optional<BinaryText> try_binary_text_from_bits(std::int32_t whole,
+inline std::optional<BinaryBits> try_binary_text_from_bits(std::int32_t whole,
                                                            std::string_view octal_fraction) {
   if (!all_octal_digits(octal_fraction)) return std::nullopt;
   const auto pattern = static_cast<std::uint32_t>(whole);
@@ -150,14 +161,17 @@ inline std::optional<BinaryText> try_binary_text_from_bits(std::int32_t whole,
   const std::size_t fraction_length = 3 * octal_fraction.size();
   // Two characters more than the text, for the last copy's spare ones.
   static_assert(32 + 3 + 3 * fraction_passes <= ResultText::inline_capacity);
-  BinaryText b;
-  b.whole_length = static_cast<int>(bits);
-  char* w = b.text.write_inline(bits + 1 + fraction_length);
-  char all[32];
+  std::optional<BinaryBits> b(std::in_place);
+  b->whole_length = static_cast<int>(bits);
+  b->size = bits + 1 + fraction_length;
+  char* w = b->text;
+  // The 32 bits' characters, then 32 spare ones, so that those from the highest 1 on go in one
+  // copy of 32: the point and the fraction write over the rest.
+  char all[64]{};
   for (std::size_t byte = 0; byte < 4; ++byte) {
     std::memcpy(all + 8 * byte, bit_characters.of_byte[(pattern >> (24 - 8 * byte)) & 0xFFu], 8);
   }
-  std::memcpy(w, all + 32 - bits, bits);
+  std::memcpy(w, all + 32 - bits, 32);
   w += bits;
   *w++ = '.';
   const auto digit = [&](std::size_t i) { return static_cast<unsigned>(octal_fraction[i] - '0'); };
@@ -204,14 +218,18 @@ inline BinaryText binary_text_by_texts(std::string_view octal_result, const Digi
 }
 
 // The binary text of the octal result text, which is the octal text of whole, "." and the
-// fraction digits from octal_whole_length + 1 on.
-inline BinaryText binary_text(std::int32_t whole, std::string_view octal_result,
-                              std::size_t octal_whole_length, const DigitTables& tables) {
+// fraction digits from octal_whole_length + 1 on, written into binary; gives its whole-part
+// length.
+inline int write_binary_text(ResultText& binary, std::int32_t whole, std::string_view octal_result,
+                             std::size_t octal_whole_length, const DigitTables& tables) {
   const std::string_view fraction = octal_result.substr(octal_whole_length + 1);
-  if (std::optional<BinaryText> b = try_binary_text_from_bits(whole, fraction)) {
-    return std::move(*b);
+  if (const std::optional<BinaryBits> bits = try_binary_text_from_bits(whole, fraction)) {
+    std::memcpy(binary.write_inline(bits->size), bits->text, sizeof bits->text);
+    return bits->whole_length;
   }
-  return binary_text_by_texts(octal_result, tables);
+  BinaryText by_texts = binary_text_by_texts(octal_result, tables);
+  binary = std::move(by_texts.text);
+  return by_texts.whole_length;
 }
 
 }  // namespace quarvel::convert::detail
