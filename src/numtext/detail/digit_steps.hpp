@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <source_location>
 
 #include "errors/invariant.hpp"
@@ -47,9 +49,65 @@ constexpr std::array<std::uint64_t, 19> make_fill_to_eighteen() {
 }
 inline constexpr std::array<std::uint64_t, 19> fill_to_eighteen = make_fill_to_eighteen();
 
+// Relative errors of a chain of roundings to 64 bits, in units of 2^-128, rounded up:
+// (1 + 2^-64)^4 − 1 and (1 + 2^-64)^6 − 1 = 6 × 2^-64 + 15 × 2^-128 + 20 × 2^-192 + ...
+inline constexpr uint128 four_roundings = (uint128{4} << 64) + 7;
+inline constexpr uint128 six_roundings = (uint128{6} << 64) + 16;
+
+// ---- The 16-digit step's short way, for whole numbers ----
+// A whole number W from 1 to below 2^53, of n digits (n ≤ 16):
+//  1. The step ends with the decimal exponent n: the estimate gives n, or n − 1 when W lies just
+//     above 10^(n−1), and W × 10^-(n−1) ≥ 1 then takes one more factor 10^-1. That is at most
+//     three rounded factors in three rounded products, within six_roundings of W × 10^-n.
+//  2. W × 10^-n ≤ 1 − 10^-16 stays below 1 − 922 × 2^-64 by more than that: no further factor.
+//  3. D = floor((v + bias) × 10^16) lies within 10^16 × six_roundings (below 0.005) of
+//     W × 10^(16 − n) + 0.49982, whose whole part is W × 10^(16 − n): the digits of W.
+//  4. Declined: anything but a whole number in that range (zero takes the step, which gives 0).
+// SixteenDigitsOfWholesSweep holds it to the step on every shape of whole number.
+static_assert(six_roundings * 10'000'000'000'000'000u <
+              (uint128{rounding_bias} * 10'000'000'000'000'000u) << 64);  // claim 3
+inline std::optional<SixteenDigits> try_sixteen_digits_of_whole(double x) noexcept {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto power = static_cast<std::int32_t>((bits >> 52) & 0x7FF) - 1023;
+  if (power < 0 || power > 52) return std::nullopt;
+  const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1}
+                                                                                  << 52;
+  const int below_point = 52 - power;
+  if ((significand & ((std::uint64_t{1} << below_point) - 1)) != 0) return std::nullopt;
+  const std::uint64_t whole = significand >> below_point;
+  // n digits: from the bits, one less or right, and a comparison with 10^(n − 1) tells which.
+  auto digits = static_cast<std::int32_t>((std::bit_width(whole) * 1233) >> 12) + 1;
+  if (whole < fill_to_eighteen[static_cast<std::size_t>(19 - digits)]) --digits;
+  return SixteenDigits{whole * fill_to_eighteen[static_cast<std::size_t>(2 + digits)], digits};
+}
+
+// ---- The reader's core's short way, for whole numbers ----
+// A whole number W of at most 15 digits (its significant digits all before the point): the core
+// scales W × 10^(18 − point) by 10^(point − 18), at most two rounded factors in two rounded
+// products, within four_roundings (below 2^-61) of W, less than half a unit of W's binade: the
+// Double it rounds to is W, exactly held (W < 10^15 < 2^53). Declined: anything else.
+// DecimalValueOfWholesSweep holds it to the core on every whole number of every length.
+static_assert(four_roundings < (uint128{1} << 74));  // 2^-54 in units of 2^-128
+inline std::optional<double> try_decimal_value_of_whole(const DecimalNumber& number) noexcept {
+  if (number.count == 0 || number.point < number.count || number.point > 15) return std::nullopt;
+  const auto whole = static_cast<double>(
+      number.leading *
+      fill_to_eighteen[static_cast<std::size_t>(18 - number.point + number.count)]);
+  return number.negative ? -whole : whole;
+}
+
+// The steps for every operand.
+inline SixteenDigits sixteen_digits_general(double x);
+inline double decimal_value_general(const DecimalNumber& number, const std::source_location& where);
+
 }  // namespace detail
 
 inline SixteenDigits sixteen_digits(double x) {
+  if (const std::optional<SixteenDigits> d = detail::try_sixteen_digits_of_whole(x)) return *d;
+  return detail::sixteen_digits_general(x);
+}
+
+inline SixteenDigits detail::sixteen_digits_general(double x) {
   detail::Extended a = detail::from_double(x);
   if (a.is_zero()) return {0, 0};
   a.negative = false;
@@ -74,6 +132,12 @@ inline SixteenDigits sixteen_digits(double x) {
 }
 
 inline double decimal_value(const DecimalNumber& number, const std::source_location& where) {
+  if (const std::optional<double> whole = detail::try_decimal_value_of_whole(number)) return *whole;
+  return detail::decimal_value_general(number, where);
+}
+
+inline double detail::decimal_value_general(const DecimalNumber& number,
+                                            const std::source_location& where) {
   // -0, -.000 and 0E999 are all +0.
   if (number.count == 0) return 0.0;
   const std::uint64_t m =
