@@ -48,7 +48,7 @@ def stage_of(path, function):
         if name in ("whole_part.hpp", "arithmetic.cpp") or name in NUMTEXT_FILES:
             return "whole part"
         return "whole digits, binary text, result set-up"
-    if "exact_sum" in function or "numtext::subtract" in function or "numtext::add" in function:
+    if re.search(r"exact_sum|numtext::subtract|numtext::add|numtext::sixteen_digits", function):
         return "whole part"
     if "try_plain_decimal" in function:
         return "scanning the number text"

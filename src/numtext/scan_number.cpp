@@ -261,8 +261,11 @@ ScanResult scan_radix(std::string_view text, std::size_t i, const std::source_lo
 //     before the end), a text without a digit, more than 255 characters after the blanks.
 // ScanShortWaySweep holds it to the general reading (value bit for bit, next position, error and
 // failing place) on millions of texts of this shape and of the shapes next to it.
-std::optional<DecimalNumber> detail::try_plain_decimal(std::string_view text,
-                                                       std::size_t start) noexcept {
+namespace {
+
+// Inline in the scan, where it is tried for every number.
+[[gnu::always_inline]] inline std::optional<DecimalNumber> plain_decimal(
+    std::string_view text, std::size_t start) noexcept {
   std::size_t i = std::min(start, text.size());
   while (i < text.size() && is_leading_blank(text[i])) ++i;
   const std::size_t end = text.size();
@@ -295,9 +298,16 @@ std::optional<DecimalNumber> detail::try_plain_decimal(std::string_view text,
   return number;
 }
 
+}  // namespace
+
+std::optional<DecimalNumber> detail::try_plain_decimal(std::string_view text,
+                                                       std::size_t start) noexcept {
+  return plain_decimal(text, start);
+}
+
 ScanResult scan_number(std::string_view text, std::size_t start,
                        const std::source_location& where) {
-  if (const std::optional<DecimalNumber> plain = detail::try_plain_decimal(text, start)) {
+  if (const std::optional<DecimalNumber> plain = plain_decimal(text, start)) {
     return {decimal_value(*plain, where), text.size()};
   }
   return detail::scan_number_general(text, start, where);

@@ -96,9 +96,10 @@ inline std::optional<double> try_decimal_value_of_whole(const DecimalNumber& num
   return number.negative ? -whole : whole;
 }
 
-// The steps for every operand.
-inline SixteenDigits sixteen_digits_general(double x);
-inline double decimal_value_general(const DecimalNumber& number, const std::source_location& where);
+// The steps for every operand, inline where their short ways stand as they were before them.
+[[gnu::always_inline]] inline SixteenDigits sixteen_digits_general(double x);
+[[gnu::always_inline]] inline double decimal_value_general(const DecimalNumber& number,
+                                                           const std::source_location& where);
 
 }  // namespace detail
 
