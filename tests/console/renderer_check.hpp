@@ -66,11 +66,17 @@ struct Kind {
   // emphasis then by reverse video).
   bool no_colour = false;
   bool no_bold = false;
+  // Its description lacks am: the cursor stops at the right margin.
+  bool no_auto_margins = false;
 };
 
 inline Dialect dialect_of_kind(const Kind& kind) {
   Dialect d = dialect_of_type(kind.type, kind.wraps_at_once);
   if (kind.no_bold) d.bold = detail::Capability{detail::Capability::Form::missing, {}};
+  if (kind.no_auto_margins) {
+    d.auto_margins = false;
+    d.pending_wrap = false;
+  }
   return kind.no_colour ? detail::without_colours(d) : d;
 }
 

@@ -51,6 +51,12 @@ const Kind kinds[] = {
     {"linux_ascii", "linux", Profile::linux_console().with_ascii_only(), "ANSI_X3.4-1968"},
     {"vt100", "vt100", Profile::vt100().with_ascii_only(), "ANSI_X3.4-1968"},
     {"no_xenl", "xterm-256color", wrapping_at_once(Profile::xterm()), "UTF-8", true},
+    // No kind in terminfo's common set lacks am; one that does stops the cursor at the margin.
+    {.name = "no_am",
+     .type = "xterm-256color",
+     .profile = Profile::without_auto_margins(),
+     .codeset = "UTF-8",
+     .no_auto_margins = true},
     // Without colours (NO_COLOR): nothing but the emphasis of bright white, by bold, or by
     // reverse video where the terminal has no bold.
     {"tmux_no_colour", "tmux-256color", Profile::xterm().without_colours(), "UTF-8", false, true},
@@ -273,8 +279,9 @@ ScreenModel at_prompt(int rows_before) {
 
 TEST(RendererTyping, OneBytePerCharacterInEveryKindAcrossTheEdgeAndTheBottom) {
   for (const Kind& kind : kinds) {
-    // Without the wait at the last column the cursor moves there by itself (below).
-    if (kind.wraps_at_once) continue;
+    // Without the wait at the last column the cursor moves there by itself (below); without
+    // automatic margins it moves on only by CR LF.
+    if (kind.wraps_at_once || kind.no_auto_margins) continue;
     for (const TerminalSize size : {TerminalSize{25, 80}, TerminalSize{24, 80}}) {
       for (const int start_row : {1, 23, 24}) {
         ScreenModel m = at_prompt(start_row);

@@ -46,6 +46,7 @@ struct Profile {
   bool hide_cursor = true;        // DECTCEM
   bool backspace = true;          // BS
   bool pending_wrap = true;       // after the last column the cursor waits for the next character
+  bool auto_margins = true;       // without: the cursor stays on the last column, written over
   bool ascii_only = false;        // bytes from 128 on are garbage
   bool back_colour_erase = true;  // erased and inserted cells take the background in force
   bool insert_blank = true;       // ICH
@@ -84,6 +85,15 @@ struct Profile {
     p.colours = false;
     p.bright_colours = false;
     p.hide_cursor = false;
+    return p;
+  }
+  // A terminal whose cursor stops at the right margin (terminfo's am absent): what is written in
+  // the last column stays there and the cursor with it.
+  static Profile without_auto_margins() {
+    Profile p;
+    p.name = "without automatic margins";
+    p.auto_margins = false;
+    p.pending_wrap = false;
     return p;
   }
   static Profile dumb() {
@@ -226,6 +236,8 @@ class TerminalEmulator {
     at(row_, column_) = c;
     if (column_ < columns_) {
       ++column_;
+    } else if (!profile_.auto_margins) {
+      // It stays where it is.
     } else if (profile_.pending_wrap) {
       pending_ = true;
     } else {
