@@ -221,6 +221,71 @@ TEST(RendererBytes, StepOverAnUnchangedCellCostsOnlyACursorMove) {
 }
 
 // Two cells far apart change: each costs a move and itself, never a redraw of the cells between.
+// A row of letters shown, then the same row with two cells changed: what goes between the two.
+std::string between_two_changes(int first, int second, CursorLook look) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  ScreenModel m;
+  m.clear();
+  m.write_text(letters);
+  Viewer v({25, 80});
+  v.show(m, look);
+  std::string changed = letters;
+  changed[static_cast<std::size_t>(first - 1)] = 'X';
+  changed[static_cast<std::size_t>(second - 1)] = 'Y';
+  ScreenModel n;
+  n.clear();
+  n.write_text(changed);
+  v.show(n, look);
+  expect_shows(v, n, look,
+               "changes at " + std::to_string(first) + " and " + std::to_string(second));
+  const std::size_t x = v.last.find('X');
+  const std::size_t y = v.last.find('Y');
+  if (x == std::string::npos || y == std::string::npos || y < x) return "(not found)";
+  return v.last.substr(x + 1, y - x - 1);
+}
+
+// Unchanged cells between two changes in the colours in force: written again while that costs
+// less than the cursor move over them (CUF: three bytes for one cell, four for two to nine), the
+// move where it costs the same or less.
+TEST(RendererBytes, AGapIsWrittenAgainOnlyWhereThatIsCheaperThanTheMove) {
+  EXPECT_EQ(between_two_changes(2, 4, CursorLook::hidden), "c");
+  EXPECT_EQ(between_two_changes(2, 5, CursorLook::hidden), "cd");
+  EXPECT_EQ(between_two_changes(2, 6, CursorLook::hidden), "cde");      // a byte cheaper
+  EXPECT_EQ(between_two_changes(2, 7, CursorLook::hidden), "\x1b[4C");  // the same: the move
+  EXPECT_EQ(between_two_changes(2, 12, CursorLook::hidden), "\x1b[9C");
+}
+
+// With the cursor shown, changes near each other are one run written from its first cell to its
+// last, unchanged ones inside it included, without hiding the cursor; with more unchanged cells
+// inside than a run allows (eight), the cursor is hidden and the gap moved over.
+TEST(RendererBytes, ARunHoldsEightUnchangedCellsAndNoMore) {
+  EXPECT_EQ(between_two_changes(2, 11, CursorLook::underline), "cdefghij");
+  const std::string longer = between_two_changes(2, 12, CursorLook::underline);
+  EXPECT_EQ(longer, "\x1b[9C");
+}
+
+// Where the terminal erases in the background in force, a repaint erases in the colours of the
+// commonest background's blanks, the first of them (in reading order) giving the foreground: the
+// blanks of that background then cost nothing, and text in that foreground no colour change.
+TEST(RendererBytes, TheRepaintErasesInTheFirstBlankOfTheCommonestBackground) {
+  ScreenModel m;
+  m.set_colours(7, 1);
+  m.clear();  // every cell a light grey on blue blank
+  m.set_colours(14, 1);
+  m.write_text(" x");  // the first blank in yellow on blue, all but it light grey
+  m.set_colours(15, 4);
+  m.write_line(" white on red, with blanks of its own ");
+  Viewer v({25, 80});
+  v.show(m, CursorLook::hidden);
+  expect_shows(v, m, CursorLook::hidden, "the repaint");
+  const std::size_t erase = v.last.find("\x1b[2J");
+  ASSERT_NE(erase, std::string::npos) << ::testing::PrintToString(v.last);
+  const std::size_t sgr = v.last.rfind("\x1b[", erase - 1);
+  ASSERT_NE(sgr, std::string::npos);
+  // SGR 93 is bright yellow (14), 44 blue (1).
+  EXPECT_EQ(v.last.substr(sgr, erase - sgr), "\x1b[0;93;44m") << ::testing::PrintToString(v.last);
+}
+
 TEST(RendererBytes, TwoChangesFarApartCostTwoMoves) {
   // The same screen twice, but for the cell at row 2, column 3 and the one at row 20, column 70.
   const auto screen = [](bool changed) {
