@@ -107,6 +107,67 @@ TEST(TerminalKinds, ADumbTerminalGetsTextAndLineEndsOnly) {
   EXPECT_NE(sent.find('\a'), std::string::npos) << "the bell";
 }
 
+// Digits, with none of the letters the checks look for.
+std::string numbered_text(std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char>('0' + i % 10));
+  return text;
+}
+
+// A row of its own, named by its number: row 7 is "A07" and digits to the 80th column.
+std::string numbered_row(std::size_t row) {
+  return "A" + std::to_string(row / 10) + std::to_string(row % 10) + numbered_text(77);
+}
+
+// On a terminal shown line by line the rows the model scrolls away are shown before they go,
+// whatever writes scroll them between two flushes: many short texts that each fill a row and
+// scroll it by itself, and long texts after a prompt, which go in parts of a few rows (the
+// longest that goes at once, one more, longer than the screen). Every row reaches the terminal,
+// the prompts before the texts too; a text that fits the screen reaches it whole.
+TEST(TerminalKinds, ADumbTerminalGetsEveryRowThatScrollsBetweenTwoFlushes) {
+  PtyPair pty;
+  Environment env({{"TERM", "dumb"}, {"LC_ALL", "C.UTF-8"}});
+  const std::size_t one_part = 8 * 80;
+  // The last two are lines longer than the screen: they go in parts, or the prompt's row would
+  // scroll away before it reached the terminal.
+  const std::vector<std::size_t> lengths = {one_part, one_part + 1, 2 * one_part + 7, 30 * 80,
+                                            6 * one_part};
+  const auto [sent, end] = run_console(pty, [&](Console& c) {
+    // As the program starts: a first line shown, and the cursor on a row of its own.
+    c.clear();
+    c.write_line("first");
+    c.flush();
+    for (std::size_t row = 0; row < 30; ++row) c.write_text(numbered_row(row));
+    c.write_line("");
+    for (const std::size_t length : lengths) {
+      c.write_text("Enter decimal number: ");
+      c.write_text("B" + numbered_text(length - 1));
+      c.write_line("");
+    }
+    c.flush();
+  });
+  EXPECT_TRUE(ended_normally(end));
+  // What reached the terminal, without its line ends and its returns to the line's start.
+  std::string text;
+  for (const char ch : sent) {
+    if (ch != '\r' && ch != '\n') text.push_back(ch);
+  }
+  for (std::size_t row = 0; row < 30; ++row) {
+    EXPECT_NE(text.find(numbered_row(row)), std::string::npos) << "row " << row;
+  }
+  std::size_t prompts = 0;
+  for (std::size_t at = 0; (at = text.find("Enter decimal number:", at)) != std::string::npos;
+       ++at) {
+    ++prompts;
+  }
+  EXPECT_EQ(prompts, lengths.size());
+  for (const std::size_t length : lengths) {
+    if (length > 23 * 80) continue;  // the line itself is longer than the screen
+    EXPECT_NE(text.find("B" + numbered_text(length - 1)), std::string::npos)
+        << "a text of " << length;
+  }
+}
+
 TEST(TerminalKinds, TheLinuxConsoleGetsNothingItDoesNotKnow) {
   PtyPair pty;
   const termios start = pty.modes();
