@@ -2,6 +2,7 @@
 // screen, and its one shut_down for every kind of end.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -163,6 +164,42 @@ TEST(TerminalOwner, ASuspendHandsBackAndTakingTheModesAgainRedrawsAll) {
   EXPECT_TRUE(has(redrawn, "\x1b[3 q")) << "the cursor's shape again";
   t.shut_down(End::stop, model);
   EXPECT_TRUE(same_modes(pty.modes(), start));
+}
+
+// Whether the process has the signal blocked now.
+bool blocked(int signal) {
+  sigset_t now;
+  sigemptyset(&now);
+  ::sigprocmask(SIG_BLOCK, nullptr, &now);
+  return sigismember(&now, signal) == 1;
+}
+
+// Every hand-back holds SIGTTOU off while it writes and sets the modes (a background job would
+// otherwise be stopped there), and leaves the signals blocked as they were: a signal of the
+// caller's stays blocked, SIGTTOU is not left blocked.
+TEST(TerminalOwner, AHandBackLeavesTheBlockedSignalsAsTheyWere) {
+  sigset_t usr2;
+  sigemptyset(&usr2);
+  sigaddset(&usr2, SIGUSR2);
+  sigset_t before;
+  ASSERT_EQ(::sigprocmask(SIG_BLOCK, &usr2, &before), 0);
+  {
+    PtyPair pty;
+    Terminal t(pty.slave(), pty.slave());
+    ASSERT_TRUE(t.save_modes());
+    ASSERT_TRUE(t.take_modes());
+    ScreenModel model;
+    t.show(model);
+    t.hand_back_for_suspend(model);
+    EXPECT_TRUE(blocked(SIGUSR2)) << "after the hand-back for a suspend";
+    EXPECT_FALSE(blocked(SIGTTOU)) << "after the hand-back for a suspend";
+    ASSERT_TRUE(t.take_modes());
+    t.shut_down(End::stop, model);
+    EXPECT_TRUE(blocked(SIGUSR2)) << "after the end";
+    EXPECT_FALSE(blocked(SIGTTOU)) << "after the end";
+    pty.drain();
+  }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 // ESCDELAY as curses programs take it: milliseconds, in digits only; anything else is the
