@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -156,6 +157,25 @@ TEST(InputQueueEnds, RedirectedInputEndsATerminalIsLost) {
     EXPECT_EQ(keyboard.take_one_key(rest_of_key_ms), InputQueue::KeyWait::lost);
   }
   ::close(fds[0]);
+}
+
+// A read that returns 0 is the end, whatever errno still holds from before (an old EAGAIN, say,
+// which a failed read would have set): the key wait's read of an ended input is its key (for a
+// file) or a lost terminal, never a wake-up that would wait again for ever.
+TEST(InputQueueEnds, AnEndReadIsTheEndWhateverErrnoStillHolds) {
+  for (const bool from_terminal : {false, true}) {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ::close(fds[1]);
+    InputQueue input(fds[0], from_terminal);
+    for (const int old_error : {EAGAIN, EINTR, EWOULDBLOCK}) {
+      errno = old_error;
+      EXPECT_EQ(input.take_one_key(rest_of_key_ms),
+                from_terminal ? InputQueue::KeyWait::lost : InputQueue::KeyWait::key)
+          << from_terminal << " " << old_error;
+    }
+    ::close(fds[0]);
+  }
 }
 
 TEST(InputQueueEnds, WaitingEndsAtTheDeadline) {
