@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/console.hpp"
+#include "support/child_process.hpp"
 
 namespace quarvel::console {
 namespace {
@@ -104,7 +105,7 @@ TEST_F(RedirectedInput, AnInterruptWakesAWait) {
   Console c(devices());
   // The interrupt arrives while the console waits on an empty pipe.
   const pid_t self = ::getpid();
-  const pid_t child = ::fork();
+  const pid_t child = quarvel::testing::fork_child();
   if (child == 0) {
     ::usleep(50'000);
     ::kill(self, SIGINT);

@@ -16,6 +16,7 @@
 
 #include "console/console.hpp"
 #include "errors/run_time_error.hpp"
+#include "support/child_process.hpp"
 #include "support/child_wait.hpp"
 #include "support/pty_pair.hpp"
 
@@ -128,7 +129,7 @@ TEST_F(Pty, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
   signals.insert(signals.end(), faults.begin(), faults.end());
   for (const int signal : signals) {
     const bool fault = std::find(faults.begin(), faults.end(), signal) != faults.end();
-    const pid_t child = ::fork();
+    const pid_t child = quarvel::testing::fork_child();
     if (child == 0) {
       // The test runner's parent may ignore some (SIGXFSZ, say): the program's parent does not.
       ::signal(signal, SIG_DFL);
@@ -218,7 +219,7 @@ TEST_F(Pty, TheKeyWaitTakesOneKeyAndLeavesWhatFollows) {
   for (const std::string key : {"x", "\x1b[A", "\x1bOP", "\xc3\xa9", "\x1b[24;2~"}) {
     ASSERT_EQ(::write(pty_.master(), "typed ahead", 11), 11);
     ASSERT_TRUE(wait_for([&] { return pty_.typed_unread() == 11; }));
-    const pid_t child = ::fork();
+    const pid_t child = quarvel::testing::fork_child();
     if (child == 0) {
       // Nothing may leave the child but its exit: an exception would go on into the test
       // runner's copy in the child.

@@ -14,6 +14,7 @@
 #include "console/console.hpp"
 #include "errors/run_time_error.hpp"
 #include "first_screen.hpp"
+#include "support/child_process.hpp"
 #include "support/child_wait.hpp"
 #include "support/environment.hpp"
 #include "support/locales.hpp"
@@ -38,7 +39,7 @@ struct ConsoleRun {
 // Runs the console in a child on the pty until it ends, or kills it after the time limit so that
 // a console that hangs fails its test instead of stopping the suite.
 ConsoleRun run_console(const PtyPair& pty, const std::function<void(Console&)>& body) {
-  const pid_t child = ::fork();
+  const pid_t child = quarvel::testing::fork_child();
   if (child == 0) {
     // Nothing may leave the child but its exit: an exception would go on into the test runner's
     // copy in the child.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/detail/terminfo.hpp"
+#include "support/child_process.hpp"
 #include "support/child_wait.hpp"
 #include "support/environment.hpp"
 #include "support/shell.hpp"
@@ -97,7 +98,7 @@ TEST(TerminfoPlaces, AnEntryThatIsNoRegularFileIsNoDescription) {
   const Environment env({{"TERMINFO", folder.path()}});
   for (const char* entry : {"quarvel-fifo", "quarvel-tty", "quarvel-null"}) {
     EXPECT_EQ(entry_file(entry), letter + "/" + entry);
-    const pid_t child = ::fork();
+    const pid_t child = quarvel::testing::fork_child();
     if (child == 0) std::_Exit(read_description(entry).has_value() ? 1 : 0);
     const quarvel::testing::ChildEnd end = quarvel::testing::wait_for_child(child, 5'000);
     EXPECT_FALSE(end.timed_out) << entry << ": the library waits on it";

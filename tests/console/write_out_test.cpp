@@ -12,6 +12,7 @@
 #include <csignal>
 #include <string>
 
+#include "support/child_process.hpp"
 #include "support/scratch_file.hpp"
 
 namespace quarvel::console::detail {
@@ -61,7 +62,7 @@ TEST(WriteOut, TheWakeUpEndsTheWaitOfAStalledWriter) {
   const std::string data(pipe.capacity * 4, 'x');
   std::string_view rest = data;
   // The wake-up comes from another process once the writer can go no further.
-  const pid_t child = ::fork();
+  const pid_t child = quarvel::testing::fork_child();
   if (child == 0) {
     for (int i = 0; i < 10'000 && pipe.held() < pipe.capacity; ++i) ::usleep(1000);
     [[maybe_unused]] const auto n = ::write(wake.fds[1], "!", 1);

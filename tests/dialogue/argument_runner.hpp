@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.hpp"
 #include "support/child_wait.hpp"
 #include "support/pty_pair.hpp"
 #include "support/scratch_file.hpp"
@@ -71,7 +72,7 @@ inline ArgumentRun run_with_arguments(const std::string& program, const Launch& 
   const int input_fd = ::open(in.path().c_str(), O_RDONLY);
   if (input_fd < 0) throw std::runtime_error("cannot open the input");
 
-  const pid_t pid = ::fork();
+  const pid_t pid = quarvel::testing::fork_child();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     ::signal(SIGPIPE, launch.sigpipe_ignored ? SIG_IGN : SIG_DFL);
@@ -106,7 +107,7 @@ inline ArgumentRun run_on_terminal(const std::string& program,
   const std::string slave_name = pty.slave_name();
   std::vector<char*> argv = argv_of(program, arguments);
 
-  const pid_t pid = ::fork();
+  const pid_t pid = quarvel::testing::fork_child();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     ::setsid();

@@ -23,6 +23,7 @@
 
 #include "program_process.hpp"
 #include "program_texts.hpp"
+#include "support/child_process.hpp"
 #include "support/child_wait.hpp"
 #include "support/pty_pair.hpp"
 #include "support/shell.hpp"
@@ -274,13 +275,13 @@ TEST(IgnoredAtStart, ASignalIgnoredByTheParentStaysIgnored) {
 // went wrong (101: the job did not stop, or never took the terminal; 102: it stopped on the way
 // out; 103: it did not end in time; 104: it exited instead).
 int end_a_background_job(const Pty& pty, int signal, bool started_in_background) {
-  const pid_t shell = ::fork();
+  const pid_t shell = quarvel::testing::fork_child();
   if (shell == 0) {
     ::setsid();
     if (::ioctl(pty.slave(), TIOCSCTTY, 0) != 0) ::_exit(110);
     // A shell takes the terminal back from a job without being stopped for it.
     ::signal(SIGTTOU, SIG_IGN);
-    const pid_t job = ::fork();
+    const pid_t job = quarvel::testing::fork_child();
     if (job == 0) {
       ::setpgid(0, 0);
       ::signal(SIGTTOU, SIG_DFL);

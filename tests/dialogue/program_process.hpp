@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -21,13 +20,12 @@
 #include <vector>
 
 #include "program_texts.hpp"
+#include "support/child_process.hpp"
 #include "support/child_wait.hpp"
 #include "support/process_state.hpp"
 #include "support/pty_pair.hpp"
 #include "support/shell.hpp"
 #include "support/temporary_folder.hpp"
-
-extern char** environ;
 
 namespace quarvel::dialogue::testing {
 
@@ -81,21 +79,6 @@ inline std::string ignoring(const std::vector<int>& signals) {
 class ProgramProcess {
  public:
   explicit ProgramProcess(std::array<int, 3> standard, const std::string& prelude = "") {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // Out of the way first, so that putting one in place cannot overwrite another.
-    for (int i = 0; i < 3; ++i) {
-      const int fd = standard[static_cast<std::size_t>(i)];
-      if (fd >= 0) posix_spawn_file_actions_adddup2(&actions, fd, 20 + i);
-    }
-    for (int i = 0; i < 3; ++i) {
-      if (standard[static_cast<std::size_t>(i)] >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, 20 + i, i);
-        posix_spawn_file_actions_addclose(&actions, 20 + i);
-      } else {
-        posix_spawn_file_actions_addclose(&actions, i);
-      }
-    }
     std::string script = prelude + "; exec \"$0\"";
     std::vector<char*> argv;
     if (!prelude.empty()) {
@@ -104,8 +87,7 @@ class ProgramProcess {
     }
     argv.push_back(const_cast<char*>(program.c_str()));
     argv.push_back(nullptr);
-    if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = quarvel::testing::start_child(argv, standard);
   }
   ~ProgramProcess() {
     if (pid_ > 0 && !waited_) {

@@ -3,16 +3,15 @@
 #pragma once
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <unistd.h>
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "support/child_process.hpp"
 #include "support/child_wait.hpp"
 #include "support/scratch_file.hpp"
-
-extern char** environ;
 
 namespace quarvel::dialogue::testing {
 
@@ -26,15 +25,15 @@ inline ProgramRun run_program(const std::string& program, std::string_view input
   quarvel::testing::ScratchFile out;
   in.write_all(input);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.path().c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.path().c_str(), O_WRONLY | O_TRUNC, 0);
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  const int in_fd = ::open(in.path().c_str(), O_RDONLY | O_CLOEXEC);
+  const int out_fd = ::open(out.path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  const pid_t pid = in_fd >= 0 && out_fd >= 0
+                        ? quarvel::testing::start_child(
+                              {const_cast<char*>(program.c_str()), nullptr}, {in_fd, out_fd, 2})
+                        : -1;
+  if (in_fd >= 0) ::close(in_fd);
+  if (out_fd >= 0) ::close(out_fd);
+  if (pid < 0) throw std::runtime_error("cannot start " + program);
 
   ProgramRun run;
   static_cast<quarvel::testing::ChildEnd&>(run) =

@@ -30,8 +30,13 @@ record() {
 
 until [ -e go ]; do sleep 0.01; done
 record before stty -g
-# The shell that writes the pid becomes the program.
-bash -c 'echo $$ > pid.part && mv pid.part pid && eval "exec $1"' pane_run "$command"
+# The shell that writes the pid becomes the program, which is killed if it outlives this shell
+# (this shell ends with its terminal when the pane's server goes; a program that ignores the
+# terminal's hang-up would run on).
+ends_with_parent=
+command -v setpriv > /dev/null 2>&1 && ends_with_parent="setpriv --pdeathsig KILL"
+bash -c 'echo $$ > pid.part && mv pid.part pid && eval "exec $2 $1"' pane_run "$command" \
+  "$ends_with_parent"
 status=$?
 while [ -n "$(jobs -ps)" ]; do
   record stopped stty -g

@@ -1,11 +1,16 @@
 #include "support/tmux_pane.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "support/child_process.hpp"
+#include "support/child_wait.hpp"
 #include "support/process_state.hpp"
 #include "support/shell.hpp"
 
@@ -44,6 +49,23 @@ bool TmuxPane::available() {
 }
 
 TmuxPane::TmuxPane(const std::vector<std::string>& command, const PaneOptions& options) {
+  // The server first, in the foreground as a child of this process; pane_start's session then
+  // goes to it instead of to a daemon of its own.
+  const std::string socket = folder_ / "socket";
+  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  std::vector<char*> argv;
+  for (const char* word : {"/usr/bin/env", "LC_ALL=C.UTF-8", "tmux", "-u", "-S"}) {
+    argv.push_back(const_cast<char*>(word));
+  }
+  argv.push_back(const_cast<char*>(socket.c_str()));
+  for (const char* word : {"-f", "/dev/null", "-D"}) argv.push_back(const_cast<char*>(word));
+  argv.push_back(nullptr);
+  server_ = start_child(argv, {null, null, null});
+  ::close(null);
+  struct stat st {};
+  if (server_ < 0 || !wait_until([&] { return ::stat(socket.c_str(), &st) == 0; })) {
+    throw std::runtime_error("tmux did not start its server in " + folder());
+  }
   const std::string script = std::string(QUARVEL_TEST_SUPPORT) + "/tmux_pane.sh";
   const std::string start = ". " + shell_quote(script) + " && pane_start " + shell_quote(folder()) +
                             " " + std::to_string(options.columns) + " " +
@@ -54,7 +76,10 @@ TmuxPane::TmuxPane(const std::vector<std::string>& command, const PaneOptions& o
   }
 }
 
-TmuxPane::~TmuxPane() { tmux("kill-server"); }
+TmuxPane::~TmuxPane() {
+  tmux("kill-server");
+  if (server_ > 0) wait_for_child(server_, static_cast<int>(pane_deadline.count()));
+}
 
 std::string TmuxPane::file(const std::string& name) const { return read_file(folder_ / name); }
 

@@ -1,5 +1,8 @@
 // A program on a real terminal, for the end-to-end tests. Each pane has a private tmux server
-// (tmux -S <socket> -f /dev/null, killed with the pane) and a folder of its own, in which a
+// (tmux -S <socket> -f /dev/null, killed with the pane) and a folder of its own. The server is a
+// child of the test's process, not a daemon, and ends with it however the test ends (a CTest
+// timeout kills the test's process alone): the programs in its panes then lose their terminal
+// and end as well. In the pane's folder a
 // wrapper (pane_run.sh) records the terminal's modes before and after the program, its process
 // id and its exit status, and tmux records every byte the program sends (pipe-pane). Keys go in
 // as tmux sends them; the screen comes back cell by cell with its colours (pane_screen.hpp).
@@ -112,6 +115,7 @@ class TmuxPane {
   std::string file(const std::string& name) const;
 
   TemporaryFolder folder_;
+  int server_ = -1;  // the server's process id
 };
 
 }  // namespace quarvel::testing

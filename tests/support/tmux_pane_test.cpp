@@ -4,10 +4,16 @@
 #include "support/tmux_pane.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "support/child_process.hpp"
+#include "support/child_wait.hpp"
 #include "support/shell.hpp"
 
 namespace quarvel::testing {
@@ -65,6 +71,69 @@ TEST_F(Harness, AWaitForInputIsToldFromAPause) {
   EXPECT_EQ(pane.wait_for_exit(), 0);
   EXPECT_EQ(read_file(pane.folder() + "/key"), "x");
   EXPECT_FALSE(pane.keys_once_waiting({"y"})) << "a program that has ended waits for nothing";
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char c : text) {
+    if (c != '\n') {
+      line.push_back(c);
+    } else {
+      lines.push_back(line);
+      line.clear();
+    }
+  }
+  return lines;
+}
+
+// The processes whose command line names the text.
+std::vector<int> processes_naming(const std::string& text) {
+  std::vector<int> found;
+  for (const std::string& pid : split_lines(run_shell("ls /proc | grep -E '^[0-9]+$'"))) {
+    std::string command = read_file("/proc/" + pid + "/cmdline");
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    if (command.find(text) != std::string::npos) found.push_back(std::stoi(pid));
+  }
+  return found;
+}
+
+// A test killed at its time limit (CTest kills the test's process alone, by SIGKILL): its pane's
+// server and the program in the pane end with it, nothing of them left running.
+TEST_F(Harness, AServerAndItsProgramEndWithTheTestThatStartedThem) {
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t test = fork_child();
+  ASSERT_GE(test, 0);
+  if (test == 0) {
+    const TmuxPane pane({"sh", "-c", "trap '' HUP; exec sleep 1000"});
+    const std::string said = pane.folder() + "\n" + std::to_string(pane.program_pid()) + "\n";
+    [[maybe_unused]] const auto written = ::write(report[1], said.data(), said.size());
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) {
+    said.append(buffer, static_cast<std::size_t>(n));
+    if (std::count(said.begin(), said.end(), '\n') == 2) break;
+  }
+  ::close(report[0]);
+  const std::vector<std::string> lines = split_lines(said);
+  ASSERT_EQ(lines.size(), 2u) << said;
+  const std::string socket = lines[0] + "/socket";
+  const int program = std::stoi(lines[1]);
+  ASSERT_GT(program, 0);
+  ASSERT_FALSE(processes_naming(socket).empty()) << "the server runs";
+  ASSERT_EQ(::kill(test, SIGKILL), 0);
+  ::waitpid(test, nullptr, 0);
+  EXPECT_TRUE(wait_until([&] { return processes_naming(socket).empty(); }, 10'000))
+      << "the server is left";
+  // The program ignores the hang-up of its terminal: it is killed with the server.
+  EXPECT_TRUE(wait_until([&] { return ::kill(program, 0) != 0; }, 10'000))
+      << "the program in the pane is left";
+  run_shell("rm -rf " + shell_quote(lines[0]));
 }
 
 }  // namespace
