@@ -71,9 +71,7 @@ void ConsoleRun::start() {
     terminal_.shut_down(Terminal::End::output_failed, model_);
     release_signals();
   });
-  Terminal::Shown shown = terminal_.hide_cursor_at_start();
-  for (; shown == Terminal::Shown::woken; shown = terminal_.write_held()) after_write_wake();
-  if (shown == Terminal::Shown::lost) end_for_lost_terminal(Terminal::End::screen_lost);
+  written(terminal_.hide_cursor_at_start());
 }
 
 ConsoleRun::~ConsoleRun() {
@@ -140,21 +138,12 @@ void ConsoleRun::plain_text(std::string_view text) {
 }
 
 void ConsoleRun::keep_up() {
-  if (terminal_.keep_up(model_)) write_held();
+  if (terminal_.keep_up(model_)) written(terminal_.write_held());
 }
 
-void ConsoleRun::write_held() {
-  for (;;) {
-    switch (terminal_.write_held()) {
-      case Terminal::Shown::done:
-        return;
-      case Terminal::Shown::lost:
-        end_for_lost_terminal(Terminal::End::screen_lost);
-      case Terminal::Shown::woken:
-        after_write_wake();
-        break;
-    }
-  }
+void ConsoleRun::written(Terminal::Shown shown) {
+  for (; shown == Terminal::Shown::woken; shown = terminal_.write_held()) after_write_wake();
+  if (shown == Terminal::Shown::lost) end_for_lost_terminal(Terminal::End::screen_lost);
 }
 
 void ConsoleRun::flush() {
@@ -162,19 +151,7 @@ void ConsoleRun::flush() {
   flush_stream();
 }
 
-void ConsoleRun::flush_screen() {
-  for (;;) {
-    switch (terminal_.show(model_)) {
-      case Terminal::Shown::done:
-        return;
-      case Terminal::Shown::lost:
-        end_for_lost_terminal(Terminal::End::screen_lost);
-      case Terminal::Shown::woken:
-        after_write_wake();
-        break;
-    }
-  }
-}
+void ConsoleRun::flush_screen() { written(terminal_.show(model_)); }
 
 void ConsoleRun::flush_stream() {
   while (!stream_.writer().flush()) after_write_wake();

@@ -123,8 +123,9 @@ class ConsoleRun {
   // it is held: a terminal shown line by line gets the text as it comes, and what is held stays
   // small, however long the program writes without waiting (a paste of many numbers).
   void keep_up();
-  // What the terminal holds, and nothing new.
-  void write_held();
+  // The rest of what the terminal holds after a write that `shown` tells of goes out, the
+  // signals that wake it acted on meanwhile; a lost screen ends the run.
+  void written(Terminal::Shown shown);
   void flush_screen();
   void flush_stream();
 
