@@ -8,12 +8,15 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+
+#include "support/write_calls.hpp"
 
 namespace quarvel::console::detail {
 namespace {
@@ -47,19 +50,28 @@ struct Pipe {
   int fds[2] = {-1, -1};
 };
 
-// Flushes with a reader that keeps up on the other end, then closes the pipe's writing end (the
-// writer's descriptor then stands for /dev/null): every byte that arrived, in order.
+// Flushes with a reader that keeps up on the other end: every byte that arrived, in order. The
+// writer's unblocked twin keeps the pipe open for writing while the writer lives, so the reader
+// stops at a pipe emptied after the flush rather than at an end of file.
 std::string flush_to_a_reader(StreamWriter& out, Pipe& pipe) {
   std::string arrived;
+  std::atomic<bool> flushed = false;
   std::thread reader([&] {
     char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe.reader(), buffer, sizeof buffer)) > 0;) {
-      arrived.append(buffer, static_cast<std::size_t>(n));
+    for (;;) {
+      const bool last = flushed.load();
+      pollfd p{pipe.reader(), POLLIN, 0};
+      if (::poll(&p, 1, last ? 0 : 10) > 0 && (p.revents & POLLIN) != 0) {
+        const auto n = ::read(pipe.reader(), buffer, sizeof buffer);
+        if (n <= 0) break;
+        arrived.append(buffer, static_cast<std::size_t>(n));
+      } else if (last) {
+        break;
+      }
     }
   });
   EXPECT_TRUE(out.flush());
-  ::close(pipe.fds[1]);
-  pipe.fds[1] = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  flushed = true;
   reader.join();
   return arrived;
 }
@@ -85,6 +97,40 @@ TEST(StreamWriter, HoldsBytesUntilAFlushOrAFullBuffer) {
   EXPECT_EQ(pipe.take(), std::string(17, ' '));
   EXPECT_TRUE(out.put_blanks(0));
   EXPECT_TRUE(out.empty());
+}
+
+// Into a pipe a full buffer goes out in one write, however many pages it holds.
+TEST(StreamWriter, APipeTakesAFullBufferInOneWrite) {
+  if (!quarvel::testing::write_calls_so_far()) GTEST_SKIP() << "the kernel does not count writes";
+  Pipe pipe;
+  const auto capacity = static_cast<std::size_t>(::fcntl(pipe.writer(), F_GETPIPE_SZ));
+  StreamWriter out(pipe.writer(), "\n", capacity);
+  const std::string data(capacity, 'z');
+  const auto start = *quarvel::testing::write_calls_so_far();
+  EXPECT_TRUE(out.put(data)) << "the flush size reached: written out";
+  EXPECT_EQ(*quarvel::testing::write_calls_so_far() - start, 1);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(pipe.take(), data);
+}
+
+// The wake-up's own word on whether it may be readable: while it says no, a flush writes before it
+// looks; once it says yes, poll looks first and finds it readable.
+TEST(StreamWriter, AWakeUpSaidToBeQuietIsLookedAtOnlyOnceThePipeIsFull) {
+  Pipe pipe;
+  Pipe wake;
+  ASSERT_EQ(::write(wake.writer(), "!", 1), 1);
+  StreamWriter out(pipe.writer(), "\n");
+  out.wake_on(wake.reader(), []() noexcept { return false; });
+  EXPECT_TRUE(out.put("quiet"));
+  EXPECT_TRUE(out.flush()) << "written without a wait";
+  EXPECT_EQ(pipe.take(), "quiet");
+  out.wake_on(wake.reader(), []() noexcept { return true; });
+  EXPECT_TRUE(out.put("woken"));
+  EXPECT_FALSE(out.flush());
+  EXPECT_EQ(pipe.take(), "") << "woken before anything was written";
+  wake.take();
+  EXPECT_TRUE(out.flush());
+  EXPECT_EQ(pipe.take(), "woken");
 }
 
 TEST(StreamWriter, TheLineEndIsItsOwn) {

@@ -174,6 +174,33 @@ TEST(StalledReader, EachSignalEndsTheRunWhileAFifoIsNotRead) {
   }
 }
 
+// The same through a pipe, which the program writes into through a twin that never blocks.
+TEST(StalledReader, EachSignalEndsTheRunWhileAPipeIsNotRead) {
+  for (const SignalEnd& e : signal_ends) {
+    const quarvel::testing::TemporaryFolder scratch;
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    const auto [reader, writer] = fds;
+    const int input = input_file(scratch, "in", many_numbers());
+    ProgramProcess run({input, writer, closed});
+    ::close(input);
+    ::close(writer);
+    const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+    ASSERT_TRUE(quarvel::testing::wait_until(
+        [&] {
+          int held = 0;
+          ::ioctl(reader, FIONREAD, &held);
+          return held > capacity - PIPE_BUF && run.waits_on_its_output();
+        },
+        limit_ms))
+        << "the pipe never filled";
+    ASSERT_EQ(::kill(run.pid(), e.signal), 0);
+    ASSERT_TRUE(run.ended()) << name_of(e) << " did not end the run";
+    expect_end(run, e);
+    ::close(reader);
+  }
+}
+
 TEST(StalledReader, EachSignalEndsTheRunWhileTheTerminalTakesNoOutput) {
   for (const SignalEnd& e : signal_ends) {
     const quarvel::testing::TemporaryFolder scratch;
@@ -200,9 +227,12 @@ TEST(StalledReader, ABreakDuringAStopsStalledWriteIsNoSecondStop) {
   const auto [reader, writer] = fifo_in(scratch);
   ASSERT_GE(reader, 0);
   ASSERT_GE(writer, 0);
-  // One page: the banner written at the first wait for input fills it for poll, so the next
-  // write waits. That is the error stop's, for a number the conversion cannot hold.
+  // One page, all of it but the banner's bytes taken by the test's own: the banner written at the
+  // first wait for input fills it, so the next write waits. That is the error stop's, for a number
+  // the conversion cannot hold.
   ASSERT_GE(::fcntl(writer, F_SETPIPE_SZ, 4096), 0);
+  const std::string filler(4096 - banner_and_prompt.size(), '#');
+  ASSERT_EQ(::write(writer, filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
   const int input = input_file(scratch, "in", "3000000000\n");
   ProgramProcess run({input, writer, closed});
   ::close(input);
@@ -226,6 +256,8 @@ TEST(StalledReader, ABreakDuringAStopsStalledWriteIsNoSecondStop) {
   take();
   ::close(reader);
   EXPECT_TRUE(run.exited_with(0)) << run.how();
+  ASSERT_EQ(written.substr(0, filler.size()), filler);
+  written.erase(0, filler.size());
   ASSERT_EQ(written.substr(0, banner_and_prompt.size()), banner_and_prompt);
   EXPECT_TRUE(
       std::regex_match(written.substr(banner_and_prompt.size()),

@@ -66,7 +66,7 @@ void ConsoleRun::start() {
   }
   keys_typed_in_cooked_modes();
   terminal_.wake_on(input_.wake_fd());
-  stream_.writer().wake_on(input_.wake_fd());
+  stream_.writer().wake_on(input_.wake_fd(), signal_arrived);
   stream_.writer().before_failure_end([this] {
     terminal_.shut_down(Terminal::End::output_failed, model_);
     release_signals();

@@ -1,6 +1,8 @@
 #include "console/detail/stream_writer.hpp"
 
+#include <limits.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,8 +37,25 @@ void end_after_failed_write(int error) {
 }
 
 StreamWriter::StreamWriter(int fd, std::string_view line_end, std::size_t flush_size)
-    : fd_(fd), line_end_(line_end), flush_size_(flush_size) {
+    : fd_(fd),
+      twin_(unblocked_twin(fd)),
+      written_fd_(twin_ >= 0 ? twin_ : fd),
+      way_(twin_ >= 0 ? WriteWay{SSIZE_MAX} : way_of(fd)),
+      line_end_(line_end),
+      flush_size_(flush_size) {
   make_room(flush_size_ + extra_room);
+}
+
+StreamWriter::~StreamWriter() {
+  if (twin_ >= 0) ::close(twin_);
+}
+
+WriteResult StreamWriter::write_out_bytes(std::string_view& bytes, int wake_fd) {
+  // A write that cannot block goes first unless the wake-up may be readable: then poll tells.
+  WriteWay way = way_;
+  way.write_first = way.most_at_once == SSIZE_MAX &&
+                    (wake_fd < 0 || (wake_may_be_readable_ != nullptr && !wake_may_be_readable_()));
+  return write_out(written_fd_, bytes, wake_fd, give_up_at_, way);
 }
 
 void StreamWriter::make_room(std::size_t n) {
@@ -57,7 +76,7 @@ void StreamWriter::drop_written(std::size_t count) noexcept {
 bool StreamWriter::flush() {
   if (size_ == 0) return true;
   std::string_view rest(held_.get(), size_);
-  const WriteResult result = write_out(fd_, rest, wake_fd_, give_up_at_);
+  const WriteResult result = write_out_bytes(rest, wake_fd_);
   drop_written(size_ - rest.size());
   switch (result.kind) {
     case WriteResult::Kind::written:
@@ -85,7 +104,7 @@ void StreamWriter::end_after_failure(int error) {
 
 bool StreamWriter::put_large(std::string_view bytes) {
   if (bytes.size() < flush_size_ || !flush()) return put(bytes);
-  const WriteResult result = write_out(fd_, bytes, wake_fd_, give_up_at_);
+  const WriteResult result = write_out_bytes(bytes, wake_fd_);
   switch (result.kind) {
     case WriteResult::Kind::written:
     case WriteResult::Kind::out_of_time:
@@ -111,7 +130,7 @@ bool StreamWriter::put_many_blanks(std::size_t count) {
 void StreamWriter::flush_quietly() noexcept {
   if (size_ == 0) return;
   std::string_view rest(held_.get(), size_);
-  write_out(fd_, rest, -1, give_up_at_);
+  write_out_bytes(rest, -1);
   size_ = 0;
 }
 

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "console/detail/deadline.hpp"
+#include "console/detail/write_out.hpp"
 
 namespace quarvel::console::detail {
 
@@ -35,16 +36,30 @@ namespace quarvel::console::detail {
 
 class StreamWriter {
  public:
-  static constexpr std::size_t default_flush_size = 64 * 1024;
   // Below the flush size a hold of up to this many bytes more needs no bigger buffer.
   static constexpr std::size_t extra_room = 4096;
+  // A flush of held bytes is at most this plus extra_room: what a pipe of the usual 64 KiB, once
+  // its reader has taken what it held, takes in one write.
+  static constexpr std::size_t default_flush_size = 64 * 1024 - extra_room;
 
   // `line_end`: the bytes put_line_end writes ("\r\n" on the console's plain stream).
+  // Into a pipe or a FIFO it writes through the descriptor's unblocked twin (write_out.hpp), which
+  // it holds open while it lives: a flush costs one write while the reader keeps up and the
+  // wake-up is quiet, and waits in poll only for a full pipe. A regular file takes a flush in one
+  // write too.
   StreamWriter(int fd, std::string_view line_end, std::size_t flush_size = default_flush_size);
+  ~StreamWriter();
+  StreamWriter(const StreamWriter&) = delete;
+  StreamWriter& operator=(const StreamWriter&) = delete;
 
   // A descriptor that, once readable, makes a waiting put or flush return false with the rest
   // still held (the console's signal wake-up). -1, the default: nothing but the output.
-  void wake_on(int fd) noexcept { wake_fd_ = fd; }
+  // `may_be_readable`, where there is one, tells without a system call whether it may be (the
+  // console's signal_arrived): while it says no, a write that cannot block comes before any poll.
+  void wake_on(int fd, bool (*may_be_readable)() noexcept = nullptr) noexcept {
+    wake_fd_ = fd;
+    wake_may_be_readable_ = may_be_readable;
+  }
   // Run once, just before a failed write ends the process.
   void before_failure_end(std::function<void()> hook) { before_failure_end_ = std::move(hook); }
   // From now on, what a stalled reader has not taken by then is dropped.
@@ -101,14 +116,20 @@ class StreamWriter {
   void drop_written(std::size_t count) noexcept;
   // Ends the process for a write that failed with `error`, the hook run first.
   [[noreturn]] void end_after_failure(int error);
+  // write_out to the output, in pieces as large as it takes without blocking.
+  WriteResult write_out_bytes(std::string_view& bytes, int wake_fd);
 
   int fd_;
+  int twin_;        // unblocked_twin(fd_), or -1
+  int written_fd_;  // the twin where there is one, else fd_
+  WriteWay way_;
   std::string line_end_;
   std::size_t flush_size_;
   std::unique_ptr<char[]> held_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   int wake_fd_ = -1;
+  bool (*wake_may_be_readable_)() noexcept = nullptr;
   Deadline give_up_at_;
   std::function<void()> before_failure_end_;
 };
