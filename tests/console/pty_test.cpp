@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -117,26 +119,46 @@ TEST_F(Pty, TheModesLeftOnTheTerminalChangeNoKeyAndNoByteOfTheScreen) {
   EXPECT_TRUE(same_modes(pty_.modes(), odd));
 }
 
+// A child that a fault ends leaves no core file behind.
+void without_core_files() {
+  const rlimit none{0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
+}
+
+// A store into a page that allows no access: a fault of the instruction itself, SIGSEGV on every
+// machine.
+void store_into_a_closed_page() {
+  void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (page == MAP_FAILED) std::_Exit(8);
+  *static_cast<volatile char*>(page) = 1;
+}
+
 // Every signal whose default action ends the process ends it by that signal, with the terminal
 // given back first: its modes as they were and no scroll region left behind. The ones that can
 // wait do so until the next wait for a key; a fault cannot, and is answered where it happens
-// (a trap instruction, or one the program sends itself as abort does).
+// (a store into memory it may not touch, or one the program sends itself as abort does).
 TEST_F(Pty, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
-  std::vector<int> signals = {SIGHUP,    SIGQUIT,  SIGTERM,      SIGUSR1,   SIGUSR2, SIGALRM,
-                              SIGSTKFLT, SIGXCPU,  SIGXFSZ,      SIGVTALRM, SIGPROF, SIGIO,
-                              SIGPWR,    SIGRTMIN, SIGRTMIN + 3, SIGRTMAX};
+  // The real-time signals but the last ones, which qemu-user keeps for itself.
+  std::vector<int> signals = {SIGHUP,  SIGQUIT,   SIGTERM,      SIGUSR1,
+                              SIGUSR2, SIGALRM,   SIGSTKFLT,    SIGXCPU,
+                              SIGXFSZ, SIGVTALRM, SIGPROF,      SIGIO,
+                              SIGPWR,  SIGRTMIN,  SIGRTMIN + 3, (SIGRTMIN + SIGRTMAX) / 2};
   const std::vector<int> faults = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
   signals.insert(signals.end(), faults.begin(), faults.end());
-  for (const int signal : signals) {
+  constexpr int store = 0;  // a fault of an instruction, not a signal sent
+  signals.push_back(store);
+  for (const int sent_signal : signals) {
+    const int signal = sent_signal == store ? SIGSEGV : sent_signal;
     const bool fault = std::find(faults.begin(), faults.end(), signal) != faults.end();
     const pid_t child = quarvel::testing::fork_child();
     if (child == 0) {
       // The test runner's parent may ignore some (SIGXFSZ, say): the program's parent does not.
       ::signal(signal, SIG_DFL);
+      without_core_files();
       Console c({pty_.slave(), pty_.slave()});
       c.write_line("before the signal");
       c.flush();
-      if (signal == SIGILL) __builtin_trap();
+      if (sent_signal == store) store_into_a_closed_page();
       ::raise(signal);
       if (!fault) c.read_input();
       std::_Exit(7);  // not reached
@@ -145,7 +167,8 @@ TEST_F(Pty, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
     const quarvel::testing::ChildEnd end =
         quarvel::testing::wait_for_child(child, 10'000, [&] { sent += pty_.drain(1); });
     sent += pty_.drain(10);
-    const std::string name = ::strsignal(signal);
+    const std::string name =
+        std::string(::strsignal(signal)) + (sent_signal == store ? " of a store" : "");
 #if defined(QUARVEL_SANITIZED)
     // The sanitizers answer these with a report of their own, once the terminal is back.
     const bool reported = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE;
@@ -162,6 +185,8 @@ TEST_F(Pty, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
     EXPECT_NE(sent.find("\x1b[r", region), std::string::npos)
         << name << ": " << ::testing::PrintToString(sent);
     EXPECT_NE(sent.find("\x1b[?25h", region), std::string::npos) << name << ": the cursor shown";
+    // The next case starts from the modes of the start, whatever this one left.
+    ::tcsetattr(pty_.slave(), TCSANOW, &start_);
   }
 }
 

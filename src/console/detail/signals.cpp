@@ -125,13 +125,18 @@ extern "C" void on_fault(int signal, siginfo_t* info, void*) {
   put_back_for_fault();
   // The disposition found at start ends the process: the default's core dump, or a sanitizer's
   // report.
-  ::sigaction(signal, &previous[static_cast<std::size_t>(signal)], nullptr);
-  // A fault of an instruction comes again from that instruction once the handler returns; one
-  // sent (kill, abort's raise, a trap that leaves the instruction behind) is sent again.
+  const struct sigaction& before = previous[static_cast<std::size_t>(signal)];
+  ::sigaction(signal, &before, nullptr);
+  // A handler of its own (a sanitizer's) is best given the fault by the instruction itself, which
+  // raises it again once this handler returns, with its own place; the default takes it sent
+  // again, which ends the process at once on every machine (after some faults the instruction is
+  // not run again: s390x goes on after an illegal one).
   const bool from_instruction =
       info != nullptr && info->si_code > 0 &&
       (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL);
-  if (!from_instruction) ::raise(signal);
+  const bool handled_before = (before.sa_flags & SA_SIGINFO) != 0 ||
+                              (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN);
+  if (!(from_instruction && handled_before)) ::raise(signal);
   errno = saved_errno;
 }
 
