@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -125,6 +126,14 @@ inline ArgumentRun run_on_terminal(const std::string& program,
   run.output += pty.drain(0);
   run.terminal_modes_kept = quarvel::testing::same_modes(before, pty.modes());
   return run;
+}
+
+// The lines of a run's output, without their line ends.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 }  // namespace quarvel::dialogue::testing

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +30,7 @@ namespace {
 using testing::ArgumentRun;
 using testing::JsonObject;
 using testing::Launch;
+using testing::lines_of;
 using testing::read_json_object;
 using testing::run_with_arguments;
 
@@ -74,13 +74,6 @@ void expect_run(const std::vector<std::string>& arguments, const std::string& ou
   EXPECT_EQ(r.exit_status, status) << shown;
   EXPECT_EQ(r.output, output) << shown;
   EXPECT_EQ(r.errors, errors) << shown;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 // The decimal digits of 2^n - 1, by doubling in decimal (2^n never ends in 0, so the last digit

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,17 +19,11 @@ namespace {
 using testing::ArgumentRun;
 using testing::JsonObject;
 using testing::Launch;
+using testing::lines_of;
 using testing::read_json_object;
 using testing::run_with_arguments;
 
 const std::string program = QUARVEL_PROGRAM;
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 ArgumentRun run(std::vector<std::string> arguments) {
   return run_with_arguments(program, Launch{std::move(arguments)});

@@ -146,6 +146,23 @@ void expect_end(const ProgramProcess& run, const SignalEnd& e) {
   }
 }
 
+// Once the run waits on a pipe or FIFO that is full (or as full as writes of up to a page leave
+// it), the signal ends it as it should.
+void signal_once_full(ProgramProcess& run, int reader, const SignalEnd& e, const char* what) {
+  const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_TRUE(quarvel::testing::wait_until(
+      [&] {
+        int held = 0;
+        ::ioctl(reader, FIONREAD, &held);
+        return held > capacity - PIPE_BUF && run.waits_on_its_output();
+      },
+      limit_ms))
+      << what << " never filled";
+  ASSERT_EQ(::kill(run.pid(), e.signal), 0);
+  ASSERT_TRUE(run.ended()) << name_of(e) << " did not end the run";
+  expect_end(run, e);
+}
+
 TEST(StalledReader, EachSignalEndsTheRunWhileAFifoIsNotRead) {
   for (const SignalEnd& e : signal_ends) {
     const quarvel::testing::TemporaryFolder scratch;
@@ -157,19 +174,7 @@ TEST(StalledReader, EachSignalEndsTheRunWhileAFifoIsNotRead) {
     ProgramProcess run({input, writer, closed});
     ::close(input);
     ::close(writer);
-    // Full, or as full as writes of up to a page leave it.
-    const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
-    ASSERT_TRUE(quarvel::testing::wait_until(
-        [&] {
-          int held = 0;
-          ::ioctl(reader, FIONREAD, &held);
-          return held > capacity - PIPE_BUF && run.waits_on_its_output();
-        },
-        limit_ms))
-        << "the FIFO never filled";
-    ASSERT_EQ(::kill(run.pid(), e.signal), 0);
-    ASSERT_TRUE(run.ended()) << name_of(e) << " did not end the run";
-    expect_end(run, e);
+    ASSERT_NO_FATAL_FAILURE(signal_once_full(run, reader, e, "the FIFO"));
     ::close(reader);
   }
 }
@@ -185,18 +190,7 @@ TEST(StalledReader, EachSignalEndsTheRunWhileAPipeIsNotRead) {
     ProgramProcess run({input, writer, closed});
     ::close(input);
     ::close(writer);
-    const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
-    ASSERT_TRUE(quarvel::testing::wait_until(
-        [&] {
-          int held = 0;
-          ::ioctl(reader, FIONREAD, &held);
-          return held > capacity - PIPE_BUF && run.waits_on_its_output();
-        },
-        limit_ms))
-        << "the pipe never filled";
-    ASSERT_EQ(::kill(run.pid(), e.signal), 0);
-    ASSERT_TRUE(run.ended()) << name_of(e) << " did not end the run";
-    expect_end(run, e);
+    ASSERT_NO_FATAL_FAILURE(signal_once_full(run, reader, e, "the pipe"));
     ::close(reader);
   }
 }
