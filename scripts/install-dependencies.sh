@@ -13,8 +13,9 @@
 #            completion scripts are tried (bash-completion, zsh, fish)
 #   aarch64  s390x  the cross builds of the number-text tests and qemu-user to run them
 #   fuzz     clang and libFuzzer        bench  Google Benchmark, the batch comparison's peers,
-#                                              valgrind and GNU time for its instructions and
-#                                              memory, tmux for the bytes sent to a terminal
+#                                              valgrind, GNU time and strace for its
+#                                              instructions, memory and calls into a pipe,
+#                                              tmux for the bytes sent to a terminal
 #   format   clang-format               package  what cpack's Debian generator runs
 #   all      every group: what CI needs
 set -euo pipefail
@@ -27,7 +28,8 @@ declare -A group=(
   [aarch64]="cmake make g++-aarch64-linux-gnu qemu-user googletest"
   [s390x]="cmake make g++-s390x-linux-gnu qemu-user googletest"
   [fuzz]="cmake make clang-16 libclang-rt-16-dev libncurses-dev libgmp-dev"
-  [bench]="cmake make g++ libncurses-dev libgmp-dev libbenchmark-dev python3 bc tmux valgrind time"
+  [bench]="cmake make g++ libncurses-dev libgmp-dev libbenchmark-dev python3 bc tmux valgrind time
+          strace"
   [format]="clang-format"
   [package]="cmake make g++ libncurses-dev libgmp-dev dpkg-dev file"
 )

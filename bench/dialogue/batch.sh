@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The batch benchmark: a file of numbers through the program's redirected input and output, side
 # by side in one run with the peer scripts on the same numbers (naive C, Python with Fraction,
-# bc), the program's peak memory at a tenth of the numbers against all of them (GNU time), and
-# (without --smoke) the instructions per number that callgrind counts for the program and the
-# naive C peer on the same 20,000 numbers, a figure that no machine load blurs. A figure whose tool
-# is missing (cc, bc, GNU time, valgrind: the bench group of scripts/install-dependencies.sh) is
-# named as not measured, and the run fails after the others.
+# bc), the program and the naive C peer once more with their output into a pipe that cat reads,
+# the write and wait calls the program makes into that pipe (strace), its peak memory from 10^3
+# to 10^7 numbers (GNU time), and (without --smoke) the instructions per number that callgrind
+# counts for the program and the naive C peer on the same 20,000 numbers, a figure that no
+# machine load blurs. A figure whose tool is missing (cc, bc, GNU time, strace, valgrind: the
+# bench group of scripts/install-dependencies.sh) is named as not measured, and the run fails
+# after the others.
 #
 # Usage: bench/dialogue/batch.sh [--smoke]   (smoke: 2,000 numbers, two rounds)
 # Environment: QUARVEL (the program, default build-release/quarvel), QUARVEL_PEERS (the peer
@@ -55,6 +57,9 @@ add quarvel "'$program' < '$data/numbers.crlf.txt' > '$work/out.quarvel'" 0
 if have cc; then
   cc -O2 -o "$work/peer_naive" "$work/peers/peer_naive.c"
   add "naive C" "'$work/peer_naive' '$data/numbers.txt' > '$work/out.naive'" 0
+  # The same two into a pipe, its reader as fast as a reader gets.
+  add "quarvel | cat" "'$program' < '$data/numbers.crlf.txt' | cat > /dev/null" 0
+  add "naive C | cat" "'$work/peer_naive' '$data/numbers.txt' | cat > /dev/null" 0
 else
   missing_tool "the naive C peer's time and instructions" cc
 fi
@@ -93,6 +98,8 @@ for i in "${!names[@]}"; do
   printf '  %-24s %12s %10s %s\n' "${names[$i]}" "$m" "$ratio" "$runs"
   case "${names[$i]}" in
     "naive C") naive=$m ;;
+    "quarvel | cat") piped=$m ;;
+    "naive C | cat") naive_piped=$m ;;
     "Python Fraction") python=$m ;;
     bc) bc_time=$m ;;
   esac
@@ -110,7 +117,15 @@ if [ -n "${naive:-}" ]; then
   if [ $smoke = 1 ]; then
     echo "  quarvel / naive C = $r (a smoke run: the bounds are for the full batch)"
   else
-    echo "  quarvel / naive C = $r (at most 0.75, goal 0.6: $(bound_and_goal "$r" 0.75 0.6))"
+    echo "  quarvel / naive C = $r (at most 0.5, goal 0.4: $(bound_and_goal "$r" 0.5 0.4))"
+  fi
+fi
+if [ -n "${naive_piped:-}" ]; then
+  r=$(awk -v a="$piped" -v b="$naive_piped" 'BEGIN {printf "%.2f", a / b}')
+  if [ $smoke = 1 ]; then
+    echo "  into a pipe: quarvel / naive C = $r (a smoke run)"
+  else
+    echo "  into a pipe: quarvel / naive C = $r (at most 0.6, goal 0.45: $(bound_and_goal "$r" 0.6 0.45))"
   fi
 fi
 for peer in python bc_time; do
@@ -138,17 +153,44 @@ if [ -f "$work/out.naive" ]; then
   echo "                                         naive C $n_all of $count ($n_plus of them not negative)"
 fi
 
-# Peak memory stays flat as the batch grows: a tenth of the numbers against all of them.
+# The write and wait calls into the pipe, per 100,000 numbers: what a reader that keeps up costs.
+if ! have strace; then
+  missing_tool "the calls into a pipe" strace
+else
+  strace -c -o "$work/calls.txt" -e trace=write,writev,poll,ppoll,select,pselect6 \
+    "$program" < "$data/numbers.crlf.txt" | cat > /dev/null
+  calls=$(awk '$NF ~ /^(write|writev|poll|ppoll|select|pselect6)$/ {n += $4} END {print n + 0}' \
+    "$work/calls.txt")
+  per=$(awk -v n="$calls" -v c="$count" 'BEGIN {printf "%.0f", n * 100000 / c}')
+  if [ $smoke = 1 ]; then
+    echo "  write and wait calls into a pipe: $per per 100,000 numbers (a smoke run)"
+  else
+    echo "  write and wait calls into a pipe: $per per 100,000 numbers (at most 2000, goal 1000:" \
+      "$(bound_and_goal "$per" 2000 1000))"
+  fi
+fi
+
+# Peak memory stays flat as the batch grows: 10^3 numbers, the batch's, then ten and a hundred
+# times as many (its numbers over again; without --smoke 10^5, 10^6 and 10^7), the output nowhere.
 if ! /usr/bin/time -f %M true >/dev/null 2>&1; then
   missing_tool "peak memory" "GNU time (/usr/bin/time)"
 else
-  tenth=$((count / 10))
-  head -n "$tenth" "$data/numbers.txt" | sed 's/$/\r/' > "$work/tenth.crlf.txt"
-  printf '0\r\n' >> "$work/tenth.crlf.txt"
-  peak() { /usr/bin/time -f %M "$program" < "$1" 2>&1 >/dev/null | tail -1; }
-  small=$(peak "$work/tenth.crlf.txt")
-  large=$(peak "$data/numbers.crlf.txt")
-  echo "  peak memory: $small KiB for $tenth numbers, $large KiB for $count numbers"
+  # The first n numbers, taken from the batch as often as it takes, and the 0 that ends a run.
+  numbers() {
+    local n=$1 copies=$(((n + count - 1) / count))
+    for ((copy = 0; copy < copies; copy++)); do cat "$data/numbers.txt"; done | head -n "$n" |
+      sed 's/$/\r/'
+    printf '0\r\n'
+  }
+  peak() { /usr/bin/time -f %M "$program" < <(numbers "$1") 2>&1 >/dev/null | tail -1; }
+  sizes=(1000 "$count" $((count * 10)) $((count * 100)))
+  peaks=()
+  for n in "${sizes[@]}"; do peaks+=("$(peak "$n")"); done
+  line="  peak memory:"
+  for i in "${!sizes[@]}"; do line+=" ${peaks[$i]} KiB for ${sizes[$i]} numbers,"; done
+  # Flat: the largest run within 5 % of the smallest.
+  flat=$(awk -v a="${peaks[0]}" -v b="${peaks[3]}" 'BEGIN {print (b <= a * 1.05 ? "flat" : "GROWS")}')
+  echo "${line%,} ($flat)"
 fi
 
 # Instructions per number: callgrind on the same seeded numbers for the program and the naive peer,
@@ -177,8 +219,8 @@ elif [ -x "$work/peer_naive" ]; then
     awk -v q="$q_ir" -v n="$n_ir" -v c="$callgrind_count" 'BEGIN {
       printf "  %-24s %12.0f\n  %-24s %12.0f\n", "quarvel", q / c, "naive C", n / c
       r = q / n
-      printf "  quarvel / naive C = %.2f (at most 0.5, goal 0.4: %s)\n", r,
-        (r <= 0.4 ? "goal met" : r <= 0.5 ? "bound met" : "MISSED")
+      printf "  quarvel / naive C = %.2f (at most 0.3, goal 0.2: %s)\n", r,
+        (r <= 0.2 ? "goal met" : r <= 0.3 ? "bound met" : "MISSED")
     }'
   fi
 fi
