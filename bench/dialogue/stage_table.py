@@ -2,10 +2,13 @@
 """The instructions per number of a batch run, stage by stage, from callgrind's count of a build
 with debug information (bench/dialogue/stages.sh makes one and runs it).
 
-callgrind_annotate gives each instruction to the function it runs in and to the source file of
-the line it comes from, inlined or not; the stage is told from both: the conversion's stage
-headers, the reader, the console's writes, the dialogue's reading of lines. The start-up is a run
-with no number: its count is taken out of each stage and given on its own.
+callgrind_annotate gives each instruction to the function it runs in, with the function that
+called it (callgrind's --separate-callers=1, "function'caller"), and to the source file of the
+line it comes from, inlined or not; the stage is told from these: the conversion's stage headers,
+the reader, the console's writes, the dialogue's reading of lines. A function several stages call
+(the reader's core, decimal_value) goes to its caller's stage; the main loop's own lines go to
+the stage they serve, what it calls to that callee's. The start-up is a run with no number: its
+count is taken out of each stage and given on its own.
 
 Usage: stage_table.py BATCH_CALLGRIND_FILE NUMBERS START_CALLGRIND_FILE [--rows STAGE]
   --rows STAGE: also the largest rows given to that stage, to check where they went.
@@ -38,13 +41,14 @@ def stage_of(path, function):
     if "numtext::scan_number" in function or "numtext::value_of_text" in function:
         return "scanning the number text"
     if "write_fraction_digits" in function or "pass_by_texts" in function or \
-            "split_product_text" in function or "decimal_value" in function:
+            "split_product_text" in function:
         return "fraction passes, both bases"
-    if "write_result_text" in function:
+    if re.search(r"write_result_text|write_digits_at|write_result_in_place", function):
         if name in FRACTION_FILES or name in NUMTEXT_FILES:
             return "fraction passes, both bases"
         return "whole digits, binary text, result set-up"
-    if "convert_number" in function or "whole_part" in function or "binary_text" in function:
+    if re.search(r"convert_number|convert::write_number|whole_part|binary_(text|in_place)",
+                 function):
         if name in ("whole_part.hpp", "arithmetic.cpp") or name in NUMTEXT_FILES:
             return "whole part"
         return "whole digits, binary text, result set-up"
@@ -54,7 +58,7 @@ def stage_of(path, function):
         return "scanning the number text"
     if re.search(r"write_result_block|write_rows|BlockTemplate|copy_short", function):
         return "output: result block"
-    if "run_passes" in function:
+    if "run_passes" in function.split("'", 1)[0]:  # its own lines, not those it calls
         if name in ("result_block.hpp", "result_text.hpp", "convert.hpp"):
             return "output: result block"
         if name in ("number_entry.hpp", "whole_line.hpp", "entry_line.hpp"):

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Where the instructions of a batch go, stage by stage: the release build with debug information
-# (build-stages/), callgrind on the batch's 20,000 numbers and on a run with none, grouped by
-# bench/dialogue/stage_table.py. The figures are the batch benchmark's (bench/dialogue/batch.sh)
-# taken apart; they change with the compiler, not with the machine's load.
+# (build-stages/), callgrind on the batch's 20,000 numbers and on a run with none, each function
+# told apart by its caller, grouped by bench/dialogue/stage_table.py. The figures are the batch
+# benchmark's (bench/dialogue/batch.sh) taken apart; they change with the compiler, not with the
+# machine's load.
 #
 # Usage: bench/dialogue/stages.sh [--smoke | --rows STAGE]
 #   --smoke: 200 numbers, to keep it working; --rows: the largest rows of that stage too.
@@ -23,7 +24,8 @@ cp -r bench/peers "$work/peers"
 chmod -R u+w "$work/peers"
 python3 "$work/peers/gen_numbers.py" "$count" >/dev/null
 instructions() {  # callgrind on the program with the input file $1; its data file is $2
-  valgrind --tool=callgrind --callgrind-out-file="$2" build-stages/quarvel < "$1" 2>&1 >/dev/null |
+  valgrind --tool=callgrind --separate-callers=1 --callgrind-out-file="$2" build-stages/quarvel \
+    < "$1" 2>&1 >/dev/null |
     awk '/Collected :/ {print $NF}'
 }
 printf '0\r\n' > "$work/none.txt"
