@@ -41,4 +41,17 @@ struct RadixResult {
 // with what the product holds beyond it (0.9999999999999999 gives 0.FFFFFFFFFFF).
 RadixResult convert_number(double x, const DigitTables& tables);
 
+// Where write_number puts the three result texts: at each point's place the point and after it
+// the fraction digits (11, 11 and 33 of them); before it the whole digits, highest first, and
+// blanks before those up to the most whole digits the base has (11, 8 and 32 places).
+struct ResultPlaces {
+  char* octal_point;
+  char* hexadecimal_point;
+  char* binary_point;
+};
+
+// The result texts of x, those convert_number gives, written in place. Raises as convert_number
+// does, before anything is written.
+void write_number(double x, const DigitTables& tables, const ResultPlaces& places);
+
 }  // namespace quarvel::convert

@@ -268,13 +268,13 @@ TEST(ShortWaysSweep, BinaryTextFromTheBitsAsTheStepsByTexts) {
     for (std::size_t j = 0; j < digits; ++j) {
       fraction.push_back(static_cast<char>('0' + random() % 8));
     }
-    const std::optional<detail::BinaryBits> bits =
-        detail::try_binary_text_from_bits(whole, fraction);
+    const std::optional<detail::BinaryBits> bits = testing::binary_bits(whole, fraction);
     const std::string octal = numtext::octal_text(whole) + "." + fraction;
     ASSERT_TRUE(bits.has_value()) << octal;
     const detail::BinaryText steps = detail::binary_text_by_texts(octal, tables);
     ASSERT_EQ(bits->view(), steps.text.view()) << octal;
-    ASSERT_EQ(bits->whole_length, detail::whole_length(steps.text.view())) << octal;
+    ASSERT_EQ(static_cast<int>(bits->whole_length), detail::whole_length(steps.text.view()))
+        << octal;
     ASSERT_EQ(steps.whole_length, detail::whole_length(steps.text.view())) << octal;
   }
 }

@@ -204,11 +204,10 @@ TEST(BinaryText, FromTheBitsAsTheStepsFromTheOctalText) {
       {-2147483648, "", "1" + std::string(31, '0') + "."},
   };
   for (const Case& c : cases) {
-    const std::optional<detail::BinaryBits> bits =
-        detail::try_binary_text_from_bits(c.whole, c.octal_fraction);
+    const std::optional<detail::BinaryBits> bits = testing::binary_bits(c.whole, c.octal_fraction);
     ASSERT_TRUE(bits.has_value()) << c.whole;
     EXPECT_EQ(bits->view(), c.binary) << c.whole;
-    EXPECT_EQ(static_cast<std::size_t>(bits->whole_length), bits->view().find('.')) << c.whole;
+    EXPECT_EQ(bits->whole_length, bits->view().find('.')) << c.whole;
     const std::string octal = numtext::octal_text(c.whole) + "." + c.octal_fraction;
     EXPECT_EQ(detail::binary_text_by_texts(octal, tables).text.view(), c.binary) << octal;
   }
@@ -216,7 +215,7 @@ TEST(BinaryText, FromTheBitsAsTheStepsFromTheOctalText) {
   // the sign. The bits cannot show those characters, nor 8 and 9: that way declines them.
   EXPECT_EQ(detail::binary_text_by_texts("1.6D+1", tables).text.view(), "1.110000000001");
   for (const std::string_view fraction : {"6D+1", "12345678", "9", "0123456701234"}) {
-    EXPECT_FALSE(detail::try_binary_text_from_bits(1, fraction).has_value()) << fraction;
+    EXPECT_FALSE(testing::binary_bits(1, fraction).has_value()) << fraction;
   }
   ResultText by_the_stage("left from before");
   EXPECT_EQ(detail::write_binary_text(by_the_stage, 1, "1.6D+1", 1, tables), 1);

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/convert.hpp"
@@ -194,6 +196,52 @@ TEST(InvariantSweep, EveryNumberOverflowsOrGivesWellFormedResults) {
   }
   // The shapes must not all have overflowed.
   EXPECT_GT(converted, count / 3);
+}
+
+// write_number against convert_number on numbers of every shape: each text where its point's
+// place says, blanks before it in its whole digits' room, nothing written elsewhere; a number that
+// does not convert raises the same and writes nothing.
+TEST(InPlaceSweep, WriteNumberWritesTheTextsOfConvertNumberAndNothingElse) {
+  const DigitTables tables = make_digit_tables();
+  testing::Shapes shapes(524287);
+  constexpr std::size_t rooms[] = {11, 8, 32};
+  constexpr std::size_t fractions[] = {11, 11, 33};
+  constexpr std::size_t before = 40;  // room and a margin before each point
+  constexpr std::size_t line = before + 1 + 33 + 8;
+  const int count = 300000 / scale;
+  for (int i = 0; i < count; ++i) {
+    const double x = shapes.next();
+    if (x == 0.0) continue;
+    std::string lines(3 * line, '#');
+    const ResultPlaces places{lines.data() + before, lines.data() + line + before,
+                              lines.data() + 2 * line + before};
+    std::optional<RadixResult> r;
+    int error = 0;
+    try {
+      r = convert_number(x, tables);
+    } catch (const RunTimeError& e) {
+      error = e.number();
+    }
+    try {
+      write_number(x, tables, places);
+    } catch (const RunTimeError& e) {
+      ASSERT_EQ(e.number(), error) << "x=" << x;
+      ASSERT_EQ(lines, std::string(3 * line, '#')) << "x=" << x;
+      continue;
+    }
+    ASSERT_TRUE(r.has_value()) << "x=" << x;
+    const std::string_view texts[] = {r->octal.view(), r->hexadecimal.view(), r->binary.view()};
+    const int wholes[] = {r->octal_whole_length, r->hexadecimal_whole_length,
+                          r->binary_whole_length};
+    for (std::size_t b = 0; b < 3; ++b) {
+      const auto whole = static_cast<std::size_t>(wholes[b]);
+      std::string expected(line, '#');
+      expected.replace(before - rooms[b], rooms[b], rooms[b], ' ');
+      expected.replace(before - whole, texts[b].size(), texts[b]);
+      ASSERT_EQ(texts[b].size(), whole + 1 + fractions[b]) << "x=" << x;
+      ASSERT_EQ(lines.substr(b * line, line), expected) << "x=" << x << " base " << b;
+    }
+  }
 }
 
 }  // namespace

@@ -4,9 +4,15 @@
 // numbers shows that the short ways are taken.
 #pragma once
 
-#include <array>
-#include <optional>
+#include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "convert/detail/binary_text.hpp"
 #include "convert/detail/constants.hpp"
 #include "convert/detail/fraction_digits.hpp"
 #include "convert/detail/remainder.hpp"
@@ -15,6 +21,26 @@
 #include "errors/run_time_error.hpp"
 
 namespace quarvel::convert::testing {
+
+// The binary text from the bits, as write_binary_text takes it, or none where that way declines.
+// Nothing is written but the text and the blanks before it in its 32 places.
+inline std::optional<detail::BinaryBits> binary_bits(std::int32_t whole,
+                                                     std::string_view octal_fraction) {
+  detail::BinaryBits bits;
+  std::memset(bits.text, '#', sizeof bits.text);
+  const std::optional<std::size_t> length =
+      detail::try_binary_text_from_bits(whole, octal_fraction, bits.point());
+  if (!length) return std::nullopt;
+  bits.whole_length = *length;
+  bits.size = *length + 1 + 3 * octal_fraction.size();
+  const std::string_view text(bits.text, sizeof bits.text);
+  const std::size_t start = detail::BinaryBits::point_index - *length;
+  EXPECT_EQ(text.substr(0, start).find_first_not_of(' '), std::string_view::npos)
+      << "blanks before the whole digits";
+  EXPECT_EQ(text.find_first_not_of('#', start + bits.size), std::string_view::npos)
+      << "nothing after the text";
+  return bits;
+}
 
 enum Way : int { on_digits, by_division, on_value, by_texts, way_count };
 

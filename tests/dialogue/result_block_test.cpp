@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -51,13 +52,12 @@ TEST(BlockTemplate, GivesTheBytesOfTheGeneralLines) {
     } catch (const RunTimeError&) {
       continue;
     }
-    const auto rows = block.try_rows(texts_of(result));
-    ASSERT_TRUE(rows.has_value()) << x;
+    console::Rows& rows = block.rows_of(x, tables);
     for (const std::size_t before : {0u, 5u, 79u, 80u, 200u}) {
       MemoryText from_template, general;
       from_template.write_plain(std::string(before, '.'));
       general.write_plain(std::string(before, '.'));
-      from_template.write_rows(rows->get());
+      from_template.write_rows(rows);
       general.write_text("");
       general.line_end();
       write_result_block(general, result, 2);
@@ -67,24 +67,34 @@ TEST(BlockTemplate, GivesTheBytesOfTheGeneralLines) {
   }
 }
 
-// Texts the conversion does not make are left to the general lines.
-TEST(BlockTemplate, DeclinesOtherShapes) {
+// A number that does not convert raises as the conversion does, and the rows of the next are
+// whole again.
+TEST(BlockTemplate, ANumberThatDoesNotConvertRaisesAsTheConversionDoes) {
+  const convert::DigitTables tables = convert::make_digit_tables();
   BlockTemplate block;
-  const std::string whole_34 = std::string(34, '1') + "." + std::string(33, '0');
-  const std::string binary = "1." + std::string(33, '0');
-  const std::string octal = "1.00000000000";
-  const std::vector<ResultTexts> others = {
-      {octal, octal, whole_34, 1, 1, 34},          // a whole part beyond the alignment column
-      {"1.0000000000", octal, binary, 1, 1, 1},    // ten fraction digits
-      {"1.000000000000", octal, binary, 1, 1, 1},  // twelve
-      {octal, octal, binary, 2, 1, 1},             // no point where the length says
-      {octal, octal, binary, 1, 1, 40},            // a length beyond the text
-  };
-  for (const ResultTexts& texts : others) {
-    EXPECT_FALSE(block.try_rows(texts).has_value()) << texts.octal << " " << texts.binary;
+  for (const double x : {2147483648.0, -2147483649.0, 1e16, -1e300}) {
+    std::optional<RunTimeError> converted;
+    try {
+      (void)convert::convert_number(x, tables);
+    } catch (const RunTimeError& e) {
+      converted = e;
+    }
+    std::optional<RunTimeError> from_block;
+    try {
+      (void)block.rows_of(x, tables);
+    } catch (const RunTimeError& e) {
+      from_block = e;
+    }
+    ASSERT_TRUE(converted.has_value()) << x;
+    ASSERT_TRUE(from_block.has_value()) << x;
+    EXPECT_EQ(from_block->number(), converted->number()) << x;
+    EXPECT_EQ(from_block->place(), converted->place()) << x;
   }
-  // And the usual shape after them is taken again.
-  EXPECT_TRUE(block.try_rows({octal, octal, binary, 1, 1, 1}).has_value());
+  MemoryText from_template, general;
+  from_template.write_rows(block.rows_of(-1.25, tables));
+  general.line_end();
+  write_result_block(general, convert::convert_number(-1.25, tables), 2);
+  EXPECT_EQ(from_template.sink().bytes(), general.sink().bytes());
 }
 
 }  // namespace

@@ -66,18 +66,39 @@ void write_whole_digits(std::int32_t v, char* out, std::size_t count) noexcept {
   if (w != out) *--w = numtext::digit_alphabet[pattern & ((1u << bits_per_digit) - 1)];
 }
 
-// The whole digits in base 2^bits_per_digit, "." and the eleven fraction digits, written in
-// place; gives the whole-part length.
+// The most whole digits a 32-bit pattern has in base 2^bits_per_digit: 11 octal, 8 hexadecimal,
+// 32 binary.
+template <int bits_per_digit>
+inline constexpr std::size_t whole_room = (32 + bits_per_digit - 1) / bits_per_digit;
+
+// The whole digits in base 2^bits_per_digit right before point, the point, and the eleven
+// fraction digits after it; gives the whole-part length.
+template <int bits_per_digit>
+std::size_t write_digits_at(char* point, const WholePart& w, const DigitTables& tables) {
+  const std::size_t whole_length = whole_digit_count<bits_per_digit>(w.whole);
+  write_whole_digits<bits_per_digit>(w.whole, point - whole_length, whole_length);
+  *point = '.';
+  write_fraction_digits<1 << bits_per_digit>(
+      w.fraction, tables, std::span<char, fraction_passes>(point + 1, fraction_passes));
+  return whole_length;
+}
+
+// The same into a result text of its own; gives the whole-part length.
 template <int bits_per_digit>
 int write_result_text(ResultText& result, const WholePart& w, const DigitTables& tables) {
   const std::size_t whole_length = whole_digit_count<bits_per_digit>(w.whole);
   char* out = result.write_inline(whole_length + 1 + fraction_passes);
-  write_whole_digits<bits_per_digit>(w.whole, out, whole_length);
-  out[whole_length] = '.';
-  write_fraction_digits<1 << bits_per_digit>(
-      w.fraction, tables,
-      std::span<char, fraction_passes>(out + whole_length + 1, fraction_passes));
+  write_digits_at<bits_per_digit>(out + whole_length, w, tables);
   return static_cast<int>(whole_length);
+}
+
+// The same in place, with blanks before the whole digits up to whole_room places before the
+// point; gives the whole-part length.
+template <int bits_per_digit>
+std::size_t write_result_in_place(char* point, const WholePart& w, const DigitTables& tables) {
+  constexpr std::size_t room = whole_room<bits_per_digit>;
+  std::memcpy(point - room, "                                ", room);
+  return write_digits_at<bits_per_digit>(point, w, tables);
 }
 
 // ---- The binary result text ----------------------------------------------------------------
@@ -88,14 +109,18 @@ struct BinaryText {
   int whole_length = 0;
 };
 
-// The same from the bits: the characters on their own, copied into the result text at a size
-// fixed when the program is built.
+// The same from the bits: the characters on their own, the point at point_index with room for
+// 32 whole digits before it, so that the text is copied into the result text at a size fixed
+// when the program is built.
 struct BinaryBits {
-  char text[ResultText::inline_capacity];
+  static constexpr std::size_t point_index = 32;
+  char text[point_index + ResultText::inline_capacity];
+  std::size_t whole_length = 0;
   std::size_t size = 0;
-  int whole_length = 0;
 
-  std::string_view view() const noexcept { return {text, size}; }
+  char* point() noexcept { return text + point_index; }
+  const char* start() const noexcept { return text + point_index - whole_length; }
+  std::string_view view() const noexcept { return {start(), size}; }
 };
 
 // The characters of every byte's eight bits, highest first; of every pair of octal digits' six
@@ -151,36 +176,44 @@ inline bool all_octal_digits(std::string_view text) noexcept {
 //     whole-part length: the whole digits hold no point.
 //  3. Each octal fraction digit d gives its three bits.
 //  4. Declined: a fraction digit that is not 0 to 7, or more of them than the passes make.
+// Written at point: the whole digits right before it, with blanks before them to 32 places, the
+// point, the fraction digits; nothing else. Gives the whole-part length.
 // BinaryTextFromTheBitsAsTheStepsByTexts holds it to binary_text_by_texts for whole values of
 // every shape.
-inline std::optional<BinaryBits> try_binary_text_from_bits(std::int32_t whole,
-                                                           std::string_view octal_fraction) {
+inline std::optional<std::size_t> try_binary_text_from_bits(std::int32_t whole,
+                                                            std::string_view octal_fraction,
+                                                            char* point) {
   if (!all_octal_digits(octal_fraction)) return std::nullopt;
   const auto pattern = static_cast<std::uint32_t>(whole);
   const auto bits = static_cast<std::size_t>(pattern == 0 ? 1 : std::bit_width(pattern));
-  const std::size_t fraction_length = 3 * octal_fraction.size();
-  // Two characters more than the text, for the last copy's spare ones.
-  static_assert(32 + 3 + 3 * fraction_passes <= ResultText::inline_capacity);
-  std::optional<BinaryBits> b(std::in_place);
-  b->whole_length = static_cast<int>(bits);
-  b->size = bits + 1 + fraction_length;
-  char* w = b->text;
-  // The 32 bits' characters, then 32 spare ones, so that those from the highest 1 on go in one
-  // copy of 32: the point and the fraction write over the rest.
-  char all[64]{};
+  // The 32 bits' characters (at 64, with 32 spare ones after them) go to 32 from the highest 1
+  // on, after 32 blanks: the 32 characters from the bit count on are blanks and then the bits
+  // that end at the point.
+  char all[128];
+  std::memcpy(all, "                                ", 32);
+  char* pattern_chars = all + 64;
   for (std::size_t byte = 0; byte < 4; ++byte) {
-    std::memcpy(all + 8 * byte, bit_characters.of_byte[(pattern >> (24 - 8 * byte)) & 0xFFu], 8);
+    std::memcpy(pattern_chars + 8 * byte,
+                bit_characters.of_byte[(pattern >> (24 - 8 * byte)) & 0xFFu], 8);
   }
-  std::memcpy(w, all + 32 - bits, 32);
-  w += bits;
+  std::memcpy(all + 32, pattern_chars + 32 - bits, 32);
+  std::memcpy(point - 32, all + bits, 32);
+  char* w = point;
   *w++ = '.';
   const auto digit = [&](std::size_t i) { return static_cast<unsigned>(octal_fraction[i] - '0'); };
+  // Pairs of digits as eight characters, each copy's last two written over by the next; the last
+  // pair as its six, or the last digit as its three.
+  const std::size_t count = octal_fraction.size();
   std::size_t i = 0;
-  for (; i + 2 <= octal_fraction.size(); i += 2, w += 6) {
+  for (; i + 2 < count; i += 2, w += 6) {
     std::memcpy(w, bit_characters.of_octal_pair[(digit(i) << 3) | digit(i + 1)], 8);
   }
-  if (i < octal_fraction.size()) std::memcpy(w, bit_characters.of_octal_digit[digit(i)], 4);
-  return b;
+  if (i + 2 == count) {
+    std::memcpy(w, bit_characters.of_octal_pair[(digit(i) << 3) | digit(i + 1)], 6);
+  } else if (i < count) {
+    std::memcpy(w, bit_characters.of_octal_digit[digit(i)], 3);
+  }
+  return bits;
 }
 
 // The length of a result text before its point, by its texts.
@@ -223,13 +256,32 @@ inline BinaryText binary_text_by_texts(std::string_view octal_result, const Digi
 inline int write_binary_text(ResultText& binary, std::int32_t whole, std::string_view octal_result,
                              std::size_t octal_whole_length, const DigitTables& tables) {
   const std::string_view fraction = octal_result.substr(octal_whole_length + 1);
-  if (const std::optional<BinaryBits> bits = try_binary_text_from_bits(whole, fraction)) {
-    std::memcpy(binary.write_inline(bits->size), bits->text, sizeof bits->text);
-    return bits->whole_length;
+  BinaryBits bits;
+  if (const std::optional<std::size_t> length =
+          try_binary_text_from_bits(whole, fraction, bits.point())) {
+    bits.whole_length = *length;
+    bits.size = *length + 1 + 3 * fraction.size();
+    std::memcpy(binary.write_inline(bits.size), bits.start(), ResultText::inline_capacity);
+    return static_cast<int>(*length);
   }
   BinaryText by_texts = binary_text_by_texts(octal_result, tables);
   binary = std::move(by_texts.text);
   return by_texts.whole_length;
+}
+
+// The same in place, at point, with blanks before the whole digits up to 32 places before it.
+inline void write_binary_in_place(char* point, std::int32_t whole, std::string_view octal_result,
+                                  std::size_t octal_whole_length, const DigitTables& tables) {
+  const std::string_view fraction = octal_result.substr(octal_whole_length + 1);
+  if (try_binary_text_from_bits(whole, fraction, point)) return;
+  const BinaryText by_texts = binary_text_by_texts(octal_result, tables);
+  const std::string_view text = by_texts.text.view();
+  const auto length = static_cast<std::size_t>(by_texts.whole_length);
+  // Every octal text of a whole part that converts is 11 digits at most: 33 binary ones, two of
+  // them dropped zeros at least where there are 33.
+  QUARVEL_ASSERT(length <= 32 && text.size() == length + 1 + 3 * fraction_passes);
+  std::memcpy(point - 32, "                                ", 32);
+  std::memcpy(point - length, text.data(), text.size());
 }
 
 }  // namespace quarvel::convert::detail

@@ -63,13 +63,12 @@ Ending run_passes(Console& console) {
     const EnteredNumber entered = entry.read_number(prompt);
     if (entered.break_requested) return Ending{Ending::Kind::break_stop, {}};
     if (entered.value == 0) return Ending{Ending::Kind::normal, {}};  // -0 as well
-    const convert::RadixResult result = convert::convert_number(entered.value, tables);
     // With no colours to set between them, the empty line goes with the block, in one write.
-    const auto rows = colours_shown ? std::nullopt : block.try_rows(texts_of(result));
-    if (rows) {
-      console.write_rows(rows->get());
+    if (!colours_shown) {
+      console.write_rows(block.rows_of(entered.value, tables));
       continue;
     }
+    const convert::RadixResult result = convert::convert_number(entered.value, tables);
     console.write_line("");
     set_colours(result_foreground, result_background, result_border);
     write_result_block(console, result, 2);

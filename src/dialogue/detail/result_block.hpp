@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -98,25 +97,27 @@ void write_result_block(Lines& out, const convert::RadixResult& result, int blan
   write_result_block(out, texts_of(result), blank_lines);
 }
 
-// The rows of a block with an empty line before it and two after, laid out once and filled with
-// each block's texts: every line whole, as a template of it holds it.
+// The rows of a block with an empty line before it and two after, laid out once, into which each
+// number's result texts are written in place.
 class BlockTemplate {
  public:
   BlockTemplate();
 
-  // The short way of the block's lines, for texts of the shape the conversion gives:
+  // The short way of the block's lines, which write_result_block writes from convert_number's
+  // texts after an empty line:
   //  1. A result line is 33 − w blanks, the text (w whole digits, ".", f fraction digits) and
-  //     the label. With w at most 33 and f the passes' count (11, 11, 33) its point stands in
-  //     column 34 and its label at a column of its own whatever w is: the template holds a row
-  //     of blanks up to the point, the point, room for the fraction and the label, and the text
-  //     is copied so that its point falls on the template's.
+  //     the label. Every text the conversion makes has w at most 11, 8 and 32 and f its passes'
+  //     count (11, 11, 33): its point stands in column 34 and its label at a column of its own
+  //     whatever w is. The template holds a row of blanks up to the point, room for the point
+  //     and the fraction, and the label; convert::write_number writes the texts with their
+  //     points there, and blanks over the rest of the room their whole digits have.
   //  2. The block's first line is empty, so every other line begins in column 1; none is longer
   //     than a row, so no writer's fit rule adds a line end: a line written as one text is
   //     written as its blanks, text and label are.
-  //  3. Declined: any other shape (a whole part beyond 33 digits, another count of fraction
-  //     digits), which the conversion never makes.
+  //  3. It declines nothing: no conversion makes another shape. A number that does not convert
+  //     raises before anything is written.
   // BlockTemplate.GivesTheBytesOfTheGeneralLines holds it to write_result_block's lines.
-  std::optional<std::reference_wrapper<console::Rows>> try_rows(const ResultTexts& texts) noexcept;
+  console::Rows& rows_of(double x, const convert::DigitTables& tables);
 
  private:
   console::Rows rows_;
