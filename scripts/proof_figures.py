@@ -59,6 +59,10 @@ def code_style_figures():
         "division.midpoint_margin_15": ceil(F(5**15 * four, 2**74)),
         "division.midpoint_margin_16": ceil(F(5**16 * four, 2**74)),
         "division.whole_margin": ceil(F(10**16 * four, 2**64)),
+        "octal_at_once.shift": 3 * 11 - 15,
+        "octal_at_once.field_lows": sum(8**field for field in range(12)),
+        "octal_at_once.digit_one_from": F(10**15, 8),
+        "octal_at_once.digit_four_from": F(10**15, 2),
     }
     return f
 
@@ -118,6 +122,24 @@ def check_figures(figures, source):
     check(figures["division.whole_margin"] < 2**56, "the whole margin is below 2^56")
     check(F(figures["four_roundings"], 2**128) < F(1, 2**54),
           "four roundings stay below 2^-54: the reader keeps a whole value below 2^53")
+    check_octal_at_once(figures)
+
+
+def check_octal_at_once(figures):
+    """The octal passes at once: 8^11 A split as a1 x 5^15 + a0 into Q and A_11, and the products
+    from which the next digit is 1 to 3 inside those the pass on the digits takes."""
+    shift = figures["octal_at_once.shift"]
+    check(8**11 * 5**15 == 10**15 * 2**shift and 8**11 == 2**15 * 2**shift,
+          f"8^11 x 5^15 = 10^15 x 2^{shift} and 8^11 = 2^15 x 2^{shift}: Q and A_11 from a1, a0")
+    check((5**15 - 1) * 2**shift < 2**53, "u = a0 x 2^shift stays below 2^53")
+    check(figures["octal_at_once.field_lows"] == sum(1 << (3 * f) for f in range(12)),
+          "the lowest bit of each of the twelve three-bit fields")
+    one, four = (F(figures["octal_at_once." + n]) for n in ("digit_one_from", "digit_four_from"))
+    check(one.denominator == 1 and four.denominator == 1 and 8 * one == 10**15
+          and 8 * four == 4 * 10**15,
+          "the next digit is 1 from 8A = 10^15 / 8 on and 4 from 10^15 / 2, both whole")
+    check(F(10**15, 10) < one and four == F(10**15, 2),
+          "where the next digit is 1 to 3 the pass on the digits takes its digit 0")
 
 
 # ---- The claims taken from the number-text layer ----------------------------------------------

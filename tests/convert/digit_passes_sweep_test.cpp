@@ -287,5 +287,96 @@ TEST(DigitPassesSweep, RemaindersOfEveryShapeAndThePassesAfterThem) {
       met.tenths[4], met.deviation_below_one, met.deviation_below_eight, met.deviation_from_ten);
 }
 
+// The octal passes on the digits at once against the passes one by one, from the same fraction
+// remainder: the digits they stand for are the passes' digits, every one of those passes took the
+// digits, and the remainder after them is the passes' remainder there.
+struct AtOnceMet {
+  long starts = 0;
+  long all_eleven = 0;
+  long some = 0;  // fewer than eleven, the passes one by one going on
+  long declined = 0;
+  long ending_in_zero = 0;  // eleven at once, whose remainder reached 0 before the last pass
+};
+
+void check_octal_at_once(std::uint64_t after_point, const DigitTables& tables, AtOnceMet& met) {
+  using detail::KnownRemainder;
+  ++met.starts;
+  const KnownRemainder start{KnownRemainder::Kind::digits, after_point, 0.0};
+  std::array<char, detail::fraction_passes> digits{};
+  std::array<KnownRemainder, detail::fraction_passes + 1> remainders{};
+  std::array<bool, detail::fraction_passes> on_digits{};
+  remainders[0] = start;
+  bool zero_reached = false;
+  for (std::size_t pass = 0; pass < digits.size(); ++pass) {
+    const KnownRemainder& r = remainders[pass];
+    if (zero_reached || detail::reads_as_zero(r)) {
+      zero_reached = true;
+      digits[pass] = '0';
+      on_digits[pass] = true;
+      remainders[pass + 1] = r;
+      continue;
+    }
+    on_digits[pass] = detail::try_pass_on_digits(r, 8).has_value();
+    const detail::Pass p = detail::fraction_pass(r, 8, tables);
+    digits[pass] = p.digit;
+    remainders[pass + 1] = p.next;
+  }
+  const std::optional<detail::OctalPassesOnDigits> at_once =
+      detail::try_octal_passes_on_digits(start);
+  if (!at_once) {
+    ++met.declined;
+    // Only a first pass that may decline: a digit 0 from a remainder that is not 0.
+    EXPECT_TRUE(after_point != 0 && 8 * after_point < digit_unit) << after_point;
+    return;
+  }
+  std::array<char, detail::fraction_passes> written{};
+  detail::write_octal_digits(at_once->digits, written);
+  const auto taken = static_cast<std::size_t>(at_once->taken);
+  ASSERT_TRUE(taken >= 1 && taken <= written.size()) << after_point;
+  for (std::size_t pass = 0; pass < taken; ++pass) {
+    ASSERT_EQ(written[pass], digits[pass]) << after_point << " pass " << pass;
+    ASSERT_TRUE(on_digits[pass]) << after_point << " pass " << pass;
+  }
+  if (taken == written.size()) {
+    ++met.all_eleven;
+    if (zero_reached) ++met.ending_in_zero;
+    return;
+  }
+  ++met.some;
+  ASSERT_EQ(at_once->next.kind, KnownRemainder::Kind::digits) << after_point;
+  ASSERT_EQ(remainders[taken].kind, KnownRemainder::Kind::digits) << after_point;
+  ASSERT_EQ(at_once->next.after_point, remainders[taken].after_point)
+      << after_point << " after " << taken;
+}
+
+TEST(DigitPassesSweep, OctalPassesAtOnceAsThePassesOneByOne) {
+  const DigitTables tables = make_digit_tables();
+  AtOnceMet met;
+  // Every remainder of up to five digits, then remainders of every shape.
+  for (std::uint64_t digits = 0; digits < 100000; ++digits) {
+    check_octal_at_once(digits * powers_of_ten[10], tables, met);
+    if (HasFailure()) return;
+  }
+  Starts starts(20270102);
+  const int count = quarvel::testing::sweep_cases(2'000'000);
+  for (int i = 0; i < count; ++i) {
+    check_octal_at_once(starts.next(8).after_point, tables, met);
+    if (HasFailure()) return;
+  }
+  // Dyadic fractions k / 2^n end in zeros before the last pass.
+  for (std::uint64_t k = 1; k < 4096; ++k) {
+    check_octal_at_once(k * (digit_unit / 4096), tables, met);
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(met.all_eleven, met.starts / 3);
+  EXPECT_GT(met.some, met.starts / 10);
+  EXPECT_GT(met.declined, met.starts / 100);
+  EXPECT_GT(met.ending_in_zero, 1000);
+  std::printf(
+      "%ld starts: all eleven passes at once %ld (%ld of them ending in 0), some %ld, "
+      "none %ld\n",
+      met.starts, met.all_eleven, met.ending_in_zero, met.some, met.declined);
+}
+
 }  // namespace
 }  // namespace quarvel::convert

@@ -47,6 +47,10 @@ int main() {
   print("division.midpoint_margin_15", detail::division_bounds::midpoint_margin_15);
   print("division.midpoint_margin_16", detail::division_bounds::midpoint_margin_16);
   print("division.whole_margin", detail::division_bounds::whole_margin);
+  print("octal_at_once.shift", detail::octal_at_once::shift);
+  print("octal_at_once.field_lows", detail::octal_at_once::field_lows);
+  print("octal_at_once.digit_one_from", detail::octal_at_once::digit_one_from);
+  print("octal_at_once.digit_four_from", detail::octal_at_once::digit_four_from);
   // The estimate for every biased exponent and top bits of the binades [1/16, 1).
   for (std::int32_t biased = 16383 - 4; biased <= 16383 - 1; ++biased) {
     for (std::int32_t top = 128; top <= 255; ++top) {

@@ -34,24 +34,6 @@ constexpr std::size_t whole_digit_count(std::int32_t v) noexcept {
   return (width + bits_per_digit - 1) / bits_per_digit;
 }
 
-// The two digits of every pair of octal digits (six bits) and of hexadecimal ones (a byte).
-template <int bits_per_digit>
-struct DigitPairs {
-  char of[1 << (2 * bits_per_digit)][2];
-};
-template <int bits_per_digit>
-constexpr DigitPairs<bits_per_digit> make_digit_pairs() {
-  DigitPairs<bits_per_digit> t{};
-  constexpr int mask = (1 << bits_per_digit) - 1;
-  for (int p = 0; p < (1 << (2 * bits_per_digit)); ++p) {
-    t.of[p][0] = numtext::digit_alphabet[(p >> bits_per_digit) & mask];
-    t.of[p][1] = numtext::digit_alphabet[p & mask];
-  }
-  return t;
-}
-template <int bits_per_digit>
-inline constexpr DigitPairs<bits_per_digit> digit_pairs = make_digit_pairs<bits_per_digit>();
-
 // The octal or hexadecimal text of v written in place, count digits (whole_digit_count) highest
 // first, from the last on, two at a time by a shift.
 template <int bits_per_digit>

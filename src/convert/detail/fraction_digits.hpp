@@ -10,8 +10,10 @@
 // arithmetic by scripts/proof_figures.py. No tier reads or writes a text but the last.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -24,6 +26,24 @@
 #include "numtext/numtext.hpp"
 
 namespace quarvel::convert::detail {
+
+// The two digits of every pair of octal digits (six bits) and of hexadecimal ones (a byte).
+template <int bits_per_digit>
+struct DigitPairs {
+  char of[1 << (2 * bits_per_digit)][2];
+};
+template <int bits_per_digit>
+constexpr DigitPairs<bits_per_digit> make_digit_pairs() {
+  DigitPairs<bits_per_digit> t{};
+  constexpr int mask = (1 << bits_per_digit) - 1;
+  for (int p = 0; p < (1 << (2 * bits_per_digit)); ++p) {
+    t.of[p][0] = numtext::digit_alphabet[(p >> bits_per_digit) & mask];
+    t.of[p][1] = numtext::digit_alphabet[p & mask];
+  }
+  return t;
+}
+template <int bits_per_digit>
+inline constexpr DigitPairs<bits_per_digit> digit_pairs = make_digit_pairs<bits_per_digit>();
 
 // One pass: the digit it joins and what the next remainder text is known as.
 struct Pass {
@@ -329,6 +349,98 @@ inline Pass fraction_pass(const KnownRemainder& remainder, int base, const Digit
   return pass_by_texts(remainder, base, tables);
 }
 
+// ---- The octal passes on the digits at once -------------------------------------------------
+// The fraction text "." and at most 15 digits, A in units of 10^-15 (A_0 = A), in base 8.
+//  1. Pass i on the digits from A_i, wherever it is taken, gives the digit d_i = ⌊8A_i / 10^15⌋
+//     and the remainder A_{i+1} = 8A_i mod 10^15 (for 8A_i below 10^15 the digit 0 and 8A_i
+//     itself): exact steps on whole numbers. While they are taken the digits are those of
+//     Q = ⌊8^11 A / 10^15⌋, highest first, and A_11 = 8^11 A mod 10^15; every A_i follows from
+//     them: 8^(11−i) A_i = (Q mod 8^(11−i)) × 10^15 + A_11.
+//  2. A pass on the digits in base 8 declines only from A_i > 0 with 8A_i up to 10^15 / 10 or
+//     from 10^15 / 2 to below 10^15 (try_pass_on_digits): its digit d_i is 0. After a digit 0,
+//     A_{i+1} = 8A_i, and the next digit d_{i+1} (d_11 = ⌊8A_11 / 10^15⌋ after the last) is 1, 2
+//     or 3 exactly where 8A_i lies in [10^15 / 8, 10^15 / 2) (digit_one_from, digit_four_from),
+//     inside the pass's own (10^15 / 10, 10^15 / 2), where it is taken.
+//  3. A remainder 0 ends the passes with zeros (the loop below), and A_i = 0 makes every digit
+//     after it 0 and A_11 = 0: it is so exactly where A_11 = 0 and d_i to d_10 are 0. Those
+//     digits need nothing more.
+//  4. So the passes before the first i whose A_i > 0 has d_i = 0 and then a digit 0 or one of 4
+//     to 7 are taken on the digits: the first i digits are Q's, the next remainder A_i, from
+//     claim 1. Such a pass itself may be taken or declined: the passes one by one tell, from A_i
+//     on. Declined: A not known as digits, or a first pass of that kind.
+//  5. Computed in 64 bits: A = a1 × 5^15 + a0, so 8^11 A = 10^15 × (a1 × 2^shift + ⌊u / 5^15⌋)
+//     + 2^15 × (u mod 5^15) with u = a0 × 2^shift < 2^53 and shift = 33 − 15: Q and
+//     A_11 = 2^15 × (u mod 5^15), and d_11 = ⌊8 (u mod 5^15) / 5^15⌋. The digits are read three
+//     bits a digit, in twelve fields, d_i in field 11 − i and d_11 in field 0 (field_lows).
+// Checked by DigitPassesSweep against the passes one by one; the figures by the static_asserts
+// here and scripts/proof_figures.py.
+namespace octal_at_once {
+
+inline constexpr int fields = fraction_passes + 1;
+inline constexpr int shift = 3 * fraction_passes - digit_places;
+// The lowest bit of each three-bit field.
+constexpr std::uint64_t make_field_lows() {
+  std::uint64_t lows = 0;
+  for (int field = 0; field < fields; ++field) lows |= std::uint64_t{1} << (3 * field);
+  return lows;
+}
+inline constexpr std::uint64_t field_lows = make_field_lows();
+// Products 8A_i from which the next pass's digit is 1, and 4.
+inline constexpr std::uint64_t digit_one_from = digit_unit / 8;
+inline constexpr std::uint64_t digit_four_from = digit_unit / 2;
+
+static_assert(division_bounds::five_to_15 << digit_places == digit_unit);  // claim 5: 10^15
+static_assert(shift == 18 && 3 * fields <= 64);
+static_assert(((division_bounds::five_to_15 - 1) << shift) < (std::uint64_t{1} << 53));
+// Claim 2: 8 × digit_one_from is 10^15 and 8 × digit_four_from 4 × 10^15, exactly, and the
+// digits 1 to 3 lie where the pass on the digits takes a digit 0.
+static_assert(8 * digit_one_from == digit_unit && 8 * digit_four_from == 4 * digit_unit);
+static_assert(digit_unit / 10 < digit_one_from && digit_four_from == digit_unit / 2);
+
+}  // namespace octal_at_once
+
+struct OctalPassesOnDigits {
+  std::uint64_t digits;  // Q: the eleven digits, three bits each, the first highest
+  int taken;             // the passes they stand for, 1 to 11: the first `taken` digits
+  KnownRemainder next;   // the remainder after them
+};
+
+inline std::optional<OctalPassesOnDigits> try_octal_passes_on_digits(const KnownRemainder& r) {
+  using namespace octal_at_once;
+  if (r.kind != KnownRemainder::Kind::digits) return std::nullopt;
+  constexpr std::uint64_t five_to_15 = division_bounds::five_to_15;
+  QUARVEL_ASSERT(r.after_point < digit_unit);
+  const std::uint64_t u = (r.after_point % five_to_15) << shift;
+  const std::uint64_t q = ((r.after_point / five_to_15) << shift) + u / five_to_15;
+  const std::uint64_t rest = u % five_to_15;
+  const std::uint64_t all = (q << 3) | (8 * rest / five_to_15);
+  const std::uint64_t zero = ~((all | all >> 1 | all >> 2) & field_lows) & field_lows;
+  const std::uint64_t zero_or_high = zero | ((all >> 2) & field_lows);
+  std::uint64_t suspect = zero & (zero_or_high << 3) & (field_lows << 3);
+  // Claim 3: with A_11 = 0, the digits 0 that end Q stand for remainders 0.
+  if (rest == 0) {
+    const int zeros = std::countr_zero(q | (std::uint64_t{1} << (3 * fraction_passes))) / 3;
+    suspect &= ~((std::uint64_t{1} << (3 * zeros + 3)) - 1);
+  }
+  if (suspect == 0) return OctalPassesOnDigits{q, fraction_passes, {}};
+  // The first suspect pass, i, stands in field 11 − i.
+  const int i = fraction_passes - (63 - std::countl_zero(suspect)) / 3;
+  if (i == 0) return std::nullopt;
+  const int after = 3 * (fraction_passes - i);
+  const uint128 scaled =
+      uint128{q & ((std::uint64_t{1} << after) - 1)} * digit_unit + (uint128{rest} << digit_places);
+  return OctalPassesOnDigits{
+      q, i, {KnownRemainder::Kind::digits, static_cast<std::uint64_t>(scaled >> after), 0.0}};
+}
+
+// The eleven digits of Q, three bits each, highest first: the first alone, then five pairs.
+inline void write_octal_digits(std::uint64_t q, std::span<char, fraction_passes> out) noexcept {
+  out[0] = numtext::digit_alphabet[(q >> 30) & 7];
+  for (std::size_t pair = 0; pair < 5; ++pair) {
+    std::memcpy(out.data() + 1 + 2 * pair, digit_pairs<3>.of[(q >> (24 - 6 * pair)) & 63], 2);
+  }
+}
+
 // The eleven fraction digits in base 8 or 16 of the fraction text known as fraction, into out.
 // Requires a fraction text that reads as a value in [0, 1], as that of every number whose whole
 // part converts does; the passes then raise nothing. (The base is a constant of each pass.)
@@ -340,6 +452,14 @@ void write_fraction_digits(KnownRemainder fraction, const DigitTables& tables,
                            std::span<char, fraction_passes> out) {
   static_assert(base == 8 || base == 16);
   std::size_t pass = 0;
+  if constexpr (base == 8) {
+    if (const std::optional<OctalPassesOnDigits> at_once = try_octal_passes_on_digits(fraction)) {
+      write_octal_digits(at_once->digits, out);
+      if (at_once->taken == fraction_passes) return;
+      pass = static_cast<std::size_t>(at_once->taken);
+      fraction = at_once->next;
+    }
+  }
   for (; pass < out.size() && !reads_as_zero(fraction); ++pass) {
     const Pass p = fraction_pass(fraction, base, tables);
     out[pass] = p.digit;
