@@ -131,7 +131,8 @@ RadixSyntax read_radix(std::string_view text, std::size_t i, Number& number) {
   for (; i < text.size(); ++i) {
     const int d = digit_value(text[i]);
     if (d >= number.radix) break;
-    if (d != 0 || !number.digits.empty()) number.digits += "0123456789ABCDEF"[d];
+    // The digit as written, in upper case: a digit below the radix is "0"-"9" or "A"-"F".
+    if (d != 0 || !number.digits.empty()) number.digits += upper(text[i]);
   }
   number.negative = negative && !number.digits.empty();
   return {i, i != first};

@@ -87,6 +87,7 @@ TEST(ReadExactNumber, OctalAndHexadecimalAreSignAndDigitsOfAnyLength) {
   const ReadCase cases[] = {
       {"&H1F", false, 16, "1F", 0},
       {"&h1f", false, 16, "1F", 0},
+      {"&habcdef0", false, 16, "ABCDEF0", 0},
       {"&O17", false, 8, "17", 0},
       {"&o17", false, 8, "17", 0},
       {"&17", false, 8, "17", 0},
