@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Recomputes in exact rational arithmetic every figure the proofs of the conversion's short ways
-rely on (src/convert/detail/constants.hpp and fraction_digits.hpp), checks that each figure the
-code holds is the bound its claim needs, and checks the claims the proofs take from the
-number-text layer: that from 0.107 up the decimal exponent estimate gives 0, and that the
-16-digit step scales every Double below 10 to below 1 - 922 x 2^-64 with one factor 10^-1.
+rely on (src/convert/detail/constants.hpp and fraction_digits.hpp), and those of the short ways
+of the number-text layer's two digit steps (src/numtext/detail/digit_steps.hpp), checks that
+each figure the code holds is the bound its claim needs, and checks the claims the proofs take
+from the number-text layer: that from 0.107 up the decimal exponent estimate gives 0, and that
+the 16-digit step scales every Double below 10 to below 1 - 922 x 2^-64 with one factor 10^-1.
 
 Usage: scripts/proof_figures.py                the exact figures and the claims, checked alone
        scripts/proof_figures.py --check FILE   also against the figures the code prints
@@ -27,6 +28,7 @@ def check(holds, what):
 ONE_ROUNDING = F(1, 2**64)  # a rounding to 64 bits, relatively
 TWO = (1 + ONE_ROUNDING) ** 2 - 1  # two roundings in a chain
 FOUR = (1 + ONE_ROUNDING) ** 4 - 1  # four roundings
+SIX = (1 + ONE_ROUNDING) ** 6 - 1  # six roundings
 BIAS = F(922, 2**64)  # the 16-digit step's bias, in units of the value scaled into [0.1, 1)
 
 
@@ -51,6 +53,9 @@ def code_style_figures():
         "rounding_bias_of_digits": 922 * 10**16,
         "two_roundings": two,
         "four_roundings": four,
+        # numtext's own: (1 + 2^-64)^k - 1 in units of 2^-128, rounded up in the second term
+        "numtext.four_roundings": 4 * 2**64 + 7,
+        "numtext.six_roundings": 6 * 2**64 + 16,
         "digit_pass.below_one": 10**16 * 2**9 + times(5 * 10**15, four) + times(5 * 10**15, two),
         "digit_pass.from_one": 10**15 * 2**13 + times(8 * 10**15, four) + times(8 * 10**15, two),
         "digit_pass.from_ten": 10**14 * 2**14 + 2 * times(16 * 10**14, four),
@@ -76,6 +81,8 @@ def exact_figures():
     return {
         "two_roundings": TWO * 2**128,
         "four_roundings": FOUR * 2**128,
+        "numtext.four_roundings": FOUR * 2**128,
+        "numtext.six_roundings": SIX * 2**128,
         # products in (0.1, 0.5), units of 10^-16: half a unit of [1/4, 1/2), the reader's chain
         # on a value below 0.5, the step's factor 10^-1
         "digit_pass.below_one": (F(1, 2**55) + F(1, 2) * FOUR + F(1, 2) * TWO) * 10**16 * u,
@@ -123,6 +130,7 @@ def check_figures(figures, source):
     check(F(figures["four_roundings"], 2**128) < F(1, 2**54),
           "four roundings stay below 2^-54: the reader keeps a whole value below 2^53")
     check_octal_at_once(figures)
+    check_digit_step_figures(figures)
 
 
 def check_octal_at_once(figures):
@@ -140,6 +148,25 @@ def check_octal_at_once(figures):
           "the next digit is 1 from 8A = 10^15 / 8 on and 4 from 10^15 / 2, both whole")
     check(F(10**15, 10) < one and four == F(10**15, 2),
           "where the next digit is 1 to 3 the pass on the digits takes its digit 0")
+
+
+def check_digit_step_figures(figures):
+    """The claims of the short ways of numtext's two digit steps for whole numbers."""
+    four = F(figures["numtext.four_roundings"], 2**128)
+    six = F(figures["numtext.six_roundings"], 2**128)
+    check(four < F(1, 2**61),
+          "numtext's four roundings stay below 2^-61 (the reader's core on a whole number W < 2^53"
+          " stays within half a unit of W's binade, 2^-54 of W)")
+    # The 16-digit step of a whole number W of n digits: W x 10^-n is at most 1 - 10^-16.
+    check((1 - F(1, 10**16)) * (1 + six) < 1 - BIAS,
+          "a whole number's value scaled into [0.1, 1), at most 1 - 10^-16, stays below"
+          " 1 - 922 x 2^-64 within six roundings: no further factor 10^-1")
+    deviation = 10**16 * six  # in units of the 16th digit
+    bias = BIAS * 10**16
+    check(deviation < bias and deviation < 1 - bias and deviation < F(5, 1000),
+          f"the 16 digits of a whole number: six roundings move them by at most "
+          f"{float(deviation):.5f} (below 0.005) of the last digit, less than the bias "
+          f"{float(bias):.5f} leaves on either side")
 
 
 # ---- The claims taken from the number-text layer ----------------------------------------------

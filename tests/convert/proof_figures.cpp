@@ -1,8 +1,9 @@
 // Prints the figures the proofs of the conversion's short ways rely on, as the code holds them,
 // one "name value" a line, for scripts/proof_figures.py to check against its own exact
-// arithmetic: the bounds and margins, and what the number-text layer does where a proof relies on
-// it (the decimal exponent estimate from 1/16 up, the factor 10^-1 and the 16-digit step's
-// scaling of the largest Double below 10).
+// arithmetic: the bounds and margins (the number-text layer's too, for the short ways of its digit
+// steps), and what the number-text layer does where a proof relies on it (the decimal exponent
+// estimate from 1/16 up, the factor 10^-1 and the 16-digit step's scaling of the largest Double
+// below 10).
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -39,6 +40,9 @@ int main() {
   print("rounding_bias_of_digits", detail::rounding_bias_of_digits);
   print("two_roundings", detail::two_roundings);
   print("four_roundings", detail::four_roundings);
+  // The number-text layer's own, for the short ways of its two digit steps.
+  print("numtext.four_roundings", numtext::detail::four_roundings);
+  print("numtext.six_roundings", numtext::detail::six_roundings);
   print("digit_pass.below_one", detail::digit_pass_bounds::below_one);
   print("digit_pass.from_one", detail::digit_pass_bounds::from_one);
   print("digit_pass.from_ten", detail::digit_pass_bounds::from_ten);

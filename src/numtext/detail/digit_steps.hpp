@@ -51,6 +51,7 @@ inline constexpr std::array<std::uint64_t, 19> fill_to_eighteen = make_fill_to_e
 
 // Relative errors of a chain of roundings to 64 bits, in units of 2^-128, rounded up:
 // (1 + 2^-64)^4 − 1 and (1 + 2^-64)^6 − 1 = 6 × 2^-64 + 15 × 2^-128 + 20 × 2^-192 + ...
+// scripts/proof_figures.py recomputes both, and the claims below that rely on them.
 inline constexpr uint128 four_roundings = (uint128{4} << 64) + 7;
 inline constexpr uint128 six_roundings = (uint128{6} << 64) + 16;
 
