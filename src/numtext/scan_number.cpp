@@ -334,8 +334,12 @@ ScanResult detail::scan_number_general(std::string_view text, std::size_t start,
 namespace {
 
 // Digit texts of one or two characters are most of the reads the general steps of the conversion
-// make (its digits and the characters of its octal text); their value is the small whole number
-// they spell, as reading them gives it.
+// make (its digits and the characters of its octal text):
+//  1. Such a text is a whole number below 100 in fixed form, with no sign: the reader gives the
+//     small whole number it spells, exactly, +0 for "0" and "00".
+//  2. Declined: any other text.
+// ShortWays.ValueOfShortTextsAgreesWithTheScan holds it to the scan on every text of one or two
+// bytes.
 std::optional<double> try_value_of_short_digits(std::string_view text) noexcept {
   if (text.size() == 1 && is_digit(text[0])) return static_cast<double>(text[0] - '0');
   if (text.size() == 2 && is_digit(text[0]) && is_digit(text[1])) {

@@ -83,12 +83,14 @@ inline std::optional<SixteenDigits> try_sixteen_digits_of_whole(double x) noexce
 }
 
 // ---- The reader's core's short way, for whole numbers ----
-// A whole number W of at most 15 digits (its significant digits all before the point): the core
-// scales W × 10^(18 − point) by 10^(point − 18), at most two rounded factors in two rounded
-// products, within four_roundings (below 2^-61) of W, less than half a unit of W's binade: the
-// Double it rounds to is W, exactly held (W < 10^15 < 2^53). Declined: anything else.
+// A whole number W of at most 15 digits (its significant digits all before the point):
+//  1. The core scales W × 10^(18 − point) by 10^(point − 18): at most two rounded factors in two
+//     rounded products, within four_roundings (below 2^-61) of W, relatively.
+//  2. That is less than half a unit of W's binade, 2^-54 of W (static_assert below): the Double
+//     it rounds to is W, exactly held (W < 10^15 < 2^53).
+//  3. Declined: anything else.
 // DecimalValueOfWholesSweep holds it to the core on every whole number of every length.
-static_assert(four_roundings < (uint128{1} << 74));  // 2^-54 in units of 2^-128
+static_assert(four_roundings < (uint128{1} << 74));  // claim 2: 2^-54 in units of 2^-128
 inline std::optional<double> try_decimal_value_of_whole(const DecimalNumber& number) noexcept {
   if (number.count == 0 || number.point < number.count || number.point > 15) return std::nullopt;
   const auto whole = static_cast<double>(

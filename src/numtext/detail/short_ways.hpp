@@ -23,9 +23,13 @@ inline constexpr std::uint64_t double_fraction_mask = (std::uint64_t{1} << 52) -
 
 // The short ways themselves. Each gives the result the general step would give, or declines.
 
-// Positions, counts and digit values are whole numbers well inside the range: they are their own
-// rounding. Truncation toward zero and the comparison depend on no rounding mode, and a zero
-// takes the same way as the others, with no branch of its own.
+// Round16 of a whole number in its range (positions, counts and digit values):
+//  1. A Double from -32768 to 32767 truncates toward zero to a 16-bit n; where n equals it, it is
+//     whole, and its rounding to nearest is itself: n.
+//  2. Truncation and the comparison depend on no rounding mode, and a zero of either sign gives
+//     0, as the general step does, with no branch of its own.
+//  3. Declined: a value not whole, outside the range (where the general step raises 6), or NaN.
+// ShortWays.Round16AgreesWithTheGeneralRounding holds it to round16_general.
 inline std::optional<std::int16_t> try_round16_whole(double x) noexcept {
   if (x >= -32768.0 && x <= 32767.0) {
     const auto n = static_cast<std::int16_t>(x);
@@ -34,11 +38,15 @@ inline std::optional<std::int16_t> try_round16_whole(double x) noexcept {
   return std::nullopt;
 }
 
-// A product by a power of two from 1 up is the same value at a larger exponent: exact, so the
-// extended product and its storing as a Double leave it unchanged. For a normal operand whose
-// product stays normal that is an addition to the exponent field, done here on the bits so that
-// it depends on no floating-point setting; a zero gives a zero. Every other operand (subnormal,
-// not finite, or a product beyond the range) declines.
+// A product a × b by b = ±2^k, k ≥ 0 (the bases 8 and 16):
+//  1. It is ±a at an exponent k higher, exact, so the extended product and its storing as a
+//     Double leave it unchanged.
+//  2. For a normal a whose product stays normal that is k added to a's exponent field, done on
+//     the bits so that it depends on no floating-point setting, the sign that of the product.
+//  3. A zero a gives a zero with the sign of the product.
+//  4. Declined: any other b, a subnormal or not finite a, a product beyond the range.
+// ShortWays.MultiplyAgreesWithTheExtendedProduct holds it to multiply_general for every power of
+// two from 2^-3 to 2^1100 of both signs.
 inline std::optional<double> try_multiply_by_power_of_two(double a, double b) noexcept {
   const auto a_bits = std::bit_cast<std::uint64_t>(a);
   const auto b_bits = std::bit_cast<std::uint64_t>(b);
@@ -56,8 +64,13 @@ inline std::optional<double> try_multiply_by_power_of_two(double a, double b) no
   return std::nullopt;
 }
 
-// A Double that is a normal Single already (digit values, positions) is stored as it is: its 24
-// significant bits move into the Single's fields, on the bits again. A zero keeps its sign.
+// A Double that is a normal Single already (digit values, positions):
+//  1. Its low 29 significand bits are 0 and its exponent lies in the Single's normal range: it is
+//     a Single exactly, and storing it rounds nothing.
+//  2. Its 24 significant bits and its exponent move into the Single's fields, on the bits again,
+//     with its sign; a zero keeps its sign.
+//  3. Declined: anything else (more bits, a Single's subnormal or beyond its range, not finite).
+// ShortWays.ToSingleAgreesWithTheGeneralStoring holds it to to_single_general.
 inline std::optional<float> try_to_single_exact(double x) noexcept {
   const auto bits = std::bit_cast<std::uint64_t>(x);
   const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
