@@ -126,12 +126,13 @@ TEST(DivisionPassesSweep, DigitAndNextRemainderAsThePassOnTheDouble) {
     const int n = i % 4 < 2 ? 15 : 16;
     const int base = i % 2 == 0 ? 8 : 16;
     const std::uint64_t m = remainders.next(n, base);
-    const std::optional<detail::Pass> fast = detail::try_pass_by_division(remainder(m, n), base);
+    const std::optional<detail::Pass> short_way =
+        detail::try_pass_by_division(remainder(m, n), base);
     auto& tally = met[static_cast<std::size_t>(i % 4)];
     const bool from_a_64th = m >= (powers_of_ten[static_cast<std::size_t>(n)] >> 6);
     const bool near_a_midpoint = remainders.near_a_midpoint();
-    if (near_a_midpoint) ++near_midpoints[fast ? 0 : 1];
-    if (!fast) {
+    if (near_a_midpoint) ++near_midpoints[short_way ? 0 : 1];
+    if (!short_way) {
       ++tally[1];
       if (from_a_64th && !near_a_midpoint) ++declined_from_a_64th;
       continue;
@@ -140,12 +141,13 @@ TEST(DivisionPassesSweep, DigitAndNextRemainderAsThePassOnTheDouble) {
     ASSERT_TRUE(from_a_64th) << m << " of " << n << " places";
     const std::optional<detail::Pass> general = detail::try_pass_on_value(remainder(m, n), base);
     ASSERT_TRUE(general.has_value()) << m << " of " << n << " places, base " << base;
-    ASSERT_EQ(fast->digit, general->digit) << m << " of " << n << " places, base " << base;
-    ASSERT_EQ(fast->next.kind, general->next.kind) << m << " of " << n << " places, base " << base;
-    ASSERT_NE(fast->next.kind, Kind::value);
-    ASSERT_EQ(fast->next.after_point, general->next.after_point)
+    ASSERT_EQ(short_way->digit, general->digit) << m << " of " << n << " places, base " << base;
+    ASSERT_EQ(short_way->next.kind, general->next.kind)
         << m << " of " << n << " places, base " << base;
-    if (fast->next.kind == Kind::sixteen_digits) ++below_one;
+    ASSERT_NE(short_way->next.kind, Kind::value);
+    ASSERT_EQ(short_way->next.after_point, general->next.after_point)
+        << m << " of " << n << " places, base " << base;
+    if (short_way->next.kind == Kind::sixteen_digits) ++below_one;
   }
   // Almost every remainder from 1/64 up was taken, products below 1 among them, in every kind;
   // next to the midpoints both ways were met.

@@ -128,18 +128,18 @@ TEST(ShortWays, Round16AgreesWithTheGeneralRounding) {
   std::vector<double> xs = operands();
   for (int quarter = -4 * 33000; quarter <= 4 * 33000; ++quarter) xs.push_back(quarter / 4.0);
   for (const double x : xs) {
-    const Outcome fast = outcome_of([&] { return round16(x, where); });
+    const Outcome with_short_way = outcome_of([&] { return round16(x, where); });
     const Outcome general = outcome_of([&] { return detail::round16_general(x, where); });
-    ASSERT_EQ(fast, general) << std::hexfloat << x;
+    ASSERT_EQ(with_short_way, general) << std::hexfloat << x;
   }
 }
 
 TEST(ShortWays, ToSingleAgreesWithTheGeneralStoring) {
   const auto where = std::source_location::current();
   for (const double x : operands()) {
-    const Outcome fast = outcome_of([&] { return to_single(x, where); });
+    const Outcome with_short_way = outcome_of([&] { return to_single(x, where); });
     const Outcome general = outcome_of([&] { return detail::to_single_general(x, where); });
-    ASSERT_EQ(fast, general) << std::hexfloat << x;
+    ASSERT_EQ(with_short_way, general) << std::hexfloat << x;
   }
 }
 
@@ -160,9 +160,9 @@ TEST(ShortWays, MultiplyAgreesWithTheExtendedProduct) {
   }
   for (const double a : edge_operands()) {
     for (const double b : multipliers) {
-      const Outcome fast = outcome_of([&] { return multiply(a, b, where); });
+      const Outcome with_short_way = outcome_of([&] { return multiply(a, b, where); });
       const Outcome general = outcome_of([&] { return detail::multiply_general(a, b, where); });
-      ASSERT_EQ(fast, general) << std::hexfloat << a << " × " << b;
+      ASSERT_EQ(with_short_way, general) << std::hexfloat << a << " × " << b;
     }
   }
   const std::vector<double> xs = operands();
@@ -172,9 +172,9 @@ TEST(ShortWays, MultiplyAgreesWithTheExtendedProduct) {
     for (const double b : {8.0, 16.0, multipliers[random() % multipliers.size()],
                            multipliers[random() % multipliers.size()]}) {
       const double a = xs[i];
-      const Outcome fast = outcome_of([&] { return multiply(a, b, where); });
+      const Outcome with_short_way = outcome_of([&] { return multiply(a, b, where); });
       const Outcome general = outcome_of([&] { return detail::multiply_general(a, b, where); });
-      ASSERT_EQ(fast, general) << std::hexfloat << a << " × " << b;
+      ASSERT_EQ(with_short_way, general) << std::hexfloat << a << " × " << b;
     }
   }
 }
@@ -184,9 +184,9 @@ TEST(ShortWays, MultiplyAgreesWithTheExtendedProduct) {
 TEST(ShortWays, ValueOfShortTextsAgreesWithTheScan) {
   const auto where = std::source_location::current();
   const auto check = [&](std::string_view text) {
-    const Outcome fast = outcome_of([&] { return value_of_text(text, where); });
+    const Outcome with_short_way = outcome_of([&] { return value_of_text(text, where); });
     const Outcome general = outcome_of([&] { return scan_number(text, 0, where).value; });
-    ASSERT_EQ(fast, general) << "text of " << text.size() << " bytes: " << text;
+    ASSERT_EQ(with_short_way, general) << "text of " << text.size() << " bytes: " << text;
   };
   testing::for_every_text_of_one_or_two_bytes(check);
   if (HasFatalFailure()) return;
