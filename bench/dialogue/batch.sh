@@ -112,22 +112,19 @@ verdict() { awk -v a="$1" -v b="$3" -v op="$2" \
 bound_and_goal() { awk -v a="$1" -v bound="$2" -v goal="$3" \
   'BEGIN {print (a <= goal ? "goal met" : a <= bound ? "bound met" : "MISSED")}'; }
 # A smoke run's few numbers are mostly the start of each process: its ratio holds no bound.
-if [ -n "${naive:-}" ]; then
-  r=$(awk -v a="$base" -v b="$naive" 'BEGIN {printf "%.2f", a / b}')
+# time_ratio LABEL TIME PEER_TIME BOUND GOAL
+time_ratio() {
+  local r
+  r=$(awk -v a="$2" -v b="$3" 'BEGIN {printf "%.2f", a / b}')
   if [ $smoke = 1 ]; then
-    echo "  quarvel / naive C = $r (a smoke run: the bounds are for the full batch)"
+    echo "  $1 = $r (a smoke run: the bounds are for the full batch)"
   else
-    echo "  quarvel / naive C = $r (at most 0.5, goal 0.4: $(bound_and_goal "$r" 0.5 0.4))"
+    echo "  $1 = $r (at most $4, goal $5: $(bound_and_goal "$r" "$4" "$5"))"
   fi
-fi
-if [ -n "${naive_piped:-}" ]; then
-  r=$(awk -v a="$piped" -v b="$naive_piped" 'BEGIN {printf "%.2f", a / b}')
-  if [ $smoke = 1 ]; then
-    echo "  into a pipe: quarvel / naive C = $r (a smoke run)"
-  else
-    echo "  into a pipe: quarvel / naive C = $r (at most 0.6, goal 0.45: $(bound_and_goal "$r" 0.6 0.45))"
-  fi
-fi
+}
+[ -z "${naive:-}" ] || time_ratio "quarvel / naive C" "$base" "$naive" 0.5 0.4
+[ -z "${naive_piped:-}" ] ||
+  time_ratio "into a pipe: quarvel / naive C" "$piped" "$naive_piped" 0.6 0.45
 for peer in python bc_time; do
   t=${!peer:-}
   [ -n "$t" ] || continue
