@@ -35,7 +35,7 @@ struct ResultTexts {
 };
 
 // The texts of a radix result, valid while it lives.
-inline ResultTexts texts_of(const convert::RadixResult& result) noexcept {
+inline ResultTexts texts_of(const convert::RadixResult& result) {
   const auto length = [](int whole_length) {
     QUARVEL_ASSERT(whole_length >= 0);
     return static_cast<std::size_t>(whole_length);
