@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console_types.hpp"
@@ -34,6 +37,29 @@ class KeyEnd {
   };
   State state_ = State::first;
   int continuation_bytes_ = 0;
+};
+
+// The allocator of the bytes read: the room a read is given is not zeroed first, since only the
+// bytes the read wrote are ever looked at (zeroing 64 KiB for every read cost a batch about 13
+// instructions a number).
+template <class T>
+struct ReadRoomAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = ReadRoomAllocator<U>;
+  };
+  ReadRoomAllocator() noexcept = default;
+  template <class U>
+  ReadRoomAllocator(const ReadRoomAllocator<U>&) noexcept {}
+  // What resize adds is left as it is.
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Arguments>
+  void construct(U* p, Arguments&&... arguments) {
+    ::new (static_cast<void*>(p)) U(std::forward<Arguments>(arguments)...);
+  }
 };
 
 class InputQueue {
@@ -110,7 +136,7 @@ class InputQueue {
   int fd_;
   bool from_terminal_;
   bool watching_ = false;
-  std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint8_t, ReadRoomAllocator<std::uint8_t>> bytes_;
   std::size_t next_ = 0;
   bool ended_ = false;
   int error_ = 0;
