@@ -150,6 +150,24 @@ TEST_F(RedirectedInput, BytesReadyAreTheNextByteEvents) {
   EXPECT_EQ(c.read_input().kind, Kind::end_of_input);
 }
 
+// A batch takes line after line from the bytes ready without asking for them again: they stay
+// where they are, and as they were, while bytes are taken and output is written and flushed; only
+// a read moves them.
+TEST_F(RedirectedInput, BytesReadyStayWhereTheyAreUntilTheNextRead) {
+  send("12\r\n345\r\n");
+  Console c(devices());
+  const std::string_view ready = c.bytes_ready();
+  ASSERT_EQ(ready, "12\r\n345\r\n");
+  c.take_bytes(4);
+  c.write_line(std::string(70'000, '1'));  // more than the writer holds: written out at once
+  c.flush();
+  EXPECT_EQ(ready, "12\r\n345\r\n");
+  EXPECT_EQ(c.bytes_ready().data(), ready.data() + 4);
+  c.take_bytes(5);
+  send("6");
+  EXPECT_EQ(c.bytes_ready(), "6");
+}
+
 TEST_F(RedirectedInput, ABreakComesBeforeTheBytesReady) {
   send("12");
   Console c(devices());

@@ -72,8 +72,8 @@ concept KeyEvents = requires(T& t, int milliseconds, std::size_t count) {
   // The last byte handed out came in one burst with the one before it, faster than anyone types.
   { t.last_byte_in_burst() } -> std::convertible_to<bool>;
   // The bytes read and not handed out yet, waiting for some when there are none; empty when the
-  // next event is not a byte. They stay valid until taken; take_bytes hands out the first `count`
-  // of them as that many byte events.
+  // next event is not a byte. They stay where they are, taken or not, until the next wait for or
+  // read of input; take_bytes hands out the first `count` of them as that many byte events.
   { t.bytes_ready() } -> std::convertible_to<std::string_view>;
   t.take_bytes(count);
 };

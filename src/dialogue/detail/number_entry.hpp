@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console.hpp"
 #include "dialogue/detail/dialogue_console.hpp"
@@ -117,13 +118,14 @@ class RedirectedKeys final : public KeySource {
   // A line of a file rings once, however its bytes come.
   bool in_burst() override { return true; }
 
-  // The next line whole (whole_line.hpp) when the bytes left by the line taken last hold it:
-  // nothing is read or waited for (the bytes read stay until a later read).
+  // The next line whole (whole_line.hpp) when the bytes left by the line taken last hold it.
+  // Nothing is read, waited for or acted on: those bytes are where the console still has them
+  // (they stay until a later read, and nothing but this reads), so a batch flushes and looks for
+  // signals once a read, when the bytes at hand run out, not once a line.
   std::optional<WholeLine> whole_line_at_hand() {
-    if (left_at_hand_ == 0) return std::nullopt;
-    const std::string_view bytes = console_.bytes_ready();
-    scanned_ = bytes.size();
-    return detail::whole_line(bytes, previous_);
+    scanned_ = std::exchange(at_hand_, {});
+    if (scanned_.empty()) return std::nullopt;
+    return detail::whole_line(scanned_, previous_);
   }
 
   // The next line whole, reading on where it goes on beyond the bytes read so far: those are
@@ -134,7 +136,7 @@ class RedirectedKeys final : public KeySource {
   std::optional<WholeLine> whole_line() {
     for (;;) {
       const std::string_view bytes = console_.bytes_ready();
-      scanned_ = bytes.size();
+      scanned_ = bytes;
       const LineScan scan = scan_line(bytes, previous_);
       if (scan.kind == LineScan::Kind::for_the_editor) return std::nullopt;
       if (scan.kind == LineScan::Kind::whole) {
@@ -162,7 +164,7 @@ class RedirectedKeys final : public KeySource {
   void take(const WholeLine& line) {
     console_.take_bytes(line.length);
     previous_ = line.last;
-    left_at_hand_ = scanned_ - line.length;
+    at_hand_ = scanned_.substr(line.length);
     unfinished_.clear();
   }
 
@@ -177,8 +179,8 @@ class RedirectedKeys final : public KeySource {
   std::size_t unfinished_start_ = 0;  // where the line begins among them
   std::size_t replayed_ = 0;          // of those, the ones the editor has had
   std::string line_;                  // a line begun in one read and ended in another
-  std::size_t scanned_ = 0;           // the bytes at hand when a line was last looked for
-  std::size_t left_at_hand_ = 0;      // of those, the ones the line taken last left
+  std::string_view scanned_;          // the bytes at hand when a line was last looked for
+  std::string_view at_hand_;          // of those, the ones the line taken last left
 };
 
 // What number entry hands back: the number of an accepted line, or the break that ended the
@@ -237,7 +239,7 @@ class NumberEntry {
 
   // When no screen is shown anywhere, a redirected line of plain characters up to its line end
   // gives what the editor fed its bytes would give (whole_line.hpp); a break that arrives as a
-  // signal is then noticed at the start of the next line instead of at the next byte.
+  // signal is then noticed when the bytes read run out instead of at the next byte.
   std::optional<LineReading> try_whole_line() {
     if (!lines_whole_) return std::nullopt;
     const std::optional<WholeLine> whole = redirected_.whole_line();
