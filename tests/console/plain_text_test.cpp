@@ -84,15 +84,24 @@ TEST(PlainText, WriteLinesIsTheLinesOneByOne) {
       {line(100, 100, 100), line(3, 4, 5)},
   };
   // Every short length of each part, the blanks written eight at a time and the parts in pieces
-  // of eight or four: a line of them, then an empty line or one more of them.
+  // of eight or four: a line of them alone, then an empty line or one more of them.
   std::vector<std::vector<TextLine>> all_blocks = blocks;
   for (std::size_t blanks = 0; blanks <= 17; ++blanks) {
     for (std::size_t text = 0; text <= 17; ++text) {
       for (std::size_t label = 0; label <= 9; ++label) {
+        all_blocks.push_back({line(blanks, text, label)});
         all_blocks.push_back({line(blanks, text, label), line(0, 0, 0)});
         all_blocks.push_back({line(blanks, text, label), line(label, blanks, text)});
       }
     }
+  }
+  // One line as a prompt and its entry line make it, a text of 22 and a label of every length up
+  // to past the row's end, and one line of each part just fitting and just not.
+  for (std::size_t label = 0; label <= 90; ++label) all_blocks.push_back({line(0, 22, label)});
+  for (const TextLine& one : {line(80, 0, 0), line(0, 80, 0), line(0, 0, 80), line(81, 0, 0),
+                              line(0, 81, 0), line(0, 0, 81), line(27, 27, 26), line(27, 27, 27),
+                              line(1000, 0, 0), line(100, 100, 100)}) {
+    all_blocks.push_back({one});
   }
   for (const std::size_t before : std::vector<std::size_t>{0, 1, 40, 79, 80, 120}) {
     for (std::size_t b = 0; b < all_blocks.size(); ++b) {

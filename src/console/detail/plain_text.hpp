@@ -51,8 +51,9 @@ class PlainText {
 
   // Lines as write_lines_one_by_one writes them (text_lines.hpp). From the start of a row, lines
   // that each fit in a row have no line end but their own: they are written at once, into room
-  // held for all of them.
+  // held for all of them; one such line (a prompt and its entry line) without the loops.
   bool write_lines(std::span<const TextLine> lines) {
+    if (const std::optional<bool> done = try_write_line_in_place(lines)) return *done;
     if (const std::optional<bool> done = try_write_lines_in_place(lines)) return *done;
     return write_lines_one_by_one(*this, lines);
   }
@@ -86,6 +87,20 @@ class PlainText {
   int column() const noexcept { return column_; }
 
  private:
+  std::optional<bool> try_write_line_in_place(std::span<const TextLine> lines) {
+    if (lines.size() != 1 || column_ != 1) return std::nullopt;
+    constexpr auto row = static_cast<std::size_t>(screen_columns);
+    const TextLine& line = lines.front();
+    // Parts of at most a row each cannot make their sum wrap.
+    if (line.blanks > row || line.text.size() > row || line.label.size() > row) {
+      return std::nullopt;
+    }
+    const std::size_t length = line.blanks + line.text.size() + line.label.size();
+    if (length > row) return std::nullopt;
+    copy_line(line, sink_.hold(length + plain_line_end_bytes.size()));
+    return sink_.held();
+  }
+
   std::optional<bool> try_write_lines_in_place(std::span<const TextLine> lines) {
     if (column_ != 1) return std::nullopt;
     constexpr auto row = static_cast<std::size_t>(screen_columns);
@@ -101,14 +116,17 @@ class PlainText {
     }
     if ((parts >> 7 | too_long) != 0) return std::nullopt;
     char* w = sink_.hold(total + lines.size() * plain_line_end_bytes.size());
-    for (const TextLine& line : lines) {
-      if (line.blanks != 0) w = copy_part(blank_row.substr(0, line.blanks), w);
-      if (!line.text.empty()) w = copy_part(line.text, w);
-      if (!line.label.empty()) w = copy_part(line.label, w);
-      std::memcpy(w, plain_line_end_bytes.data(), 2);
-      w += 2;
-    }
+    for (const TextLine& line : lines) w = copy_line(line, w);
     return sink_.held();
+  }
+
+  // The line at w, its parts (each at most a row) and its line end; returns where it ends.
+  [[gnu::always_inline]] static char* copy_line(const TextLine& line, char* w) noexcept {
+    if (line.blanks != 0) w = copy_part(blank_row.substr(0, line.blanks), w);
+    if (!line.text.empty()) w = copy_part(line.text, w);
+    if (!line.label.empty()) w = copy_part(line.label, w);
+    std::memcpy(w, plain_line_end_bytes.data(), 2);
+    return w + 2;
   }
 
   static constexpr std::string_view blank_row =
