@@ -8,7 +8,6 @@
 #include <memory>
 #include <new>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "console/console_types.hpp"
@@ -51,14 +50,10 @@ struct ReadRoomAllocator : std::allocator<T> {
   ReadRoomAllocator() noexcept = default;
   template <class U>
   ReadRoomAllocator(const ReadRoomAllocator<U>&) noexcept {}
-  // What resize adds is left as it is.
+  // What resize adds is left as it is; a byte given a value is made as usual.
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Arguments>
-  void construct(U* p, Arguments&&... arguments) {
-    ::new (static_cast<void*>(p)) U(std::forward<Arguments>(arguments)...);
   }
 };
 
