@@ -164,8 +164,9 @@ class RedirectedKeys final : public KeySource {
   void take(const WholeLine& line) {
     console_.take_bytes(line.length);
     previous_ = line.last;
-    at_hand_ = scanned_.substr(line.length);
-    unfinished_.clear();
+    at_hand_ = scanned_;
+    at_hand_.remove_prefix(line.length);
+    if (!unfinished_.empty()) unfinished_.clear();
   }
 
  private:
