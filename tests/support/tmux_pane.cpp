@@ -1,7 +1,9 @@
 #include "support/tmux_pane.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,6 +23,20 @@ namespace {
 using namespace std::chrono_literals;
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Whether a server listens on the socket.
+bool answers(const std::string& socket) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socket.size() >= sizeof address.sun_path) return false;
+  socket.copy(address.sun_path, socket.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool connected =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return connected;
+}
 
 // The command line pane_run.sh runs with exec.
 std::string command_line(const std::vector<std::string>& command, const PaneOptions& options) {
@@ -62,8 +78,9 @@ TmuxPane::TmuxPane(const std::vector<std::string>& command, const PaneOptions& o
   argv.push_back(nullptr);
   server_ = start_child(argv, {null, null, null});
   ::close(null);
-  struct stat st {};
-  if (server_ < 0 || !wait_until([&] { return ::stat(socket.c_str(), &st) == 0; })) {
+  // The socket is there a moment before the server listens on it; pane_start would start a
+  // server of its own where none answers.
+  if (server_ < 0 || !wait_until([&] { return answers(socket); })) {
     throw std::runtime_error("tmux did not start its server in " + folder());
   }
   const std::string script = std::string(QUARVEL_TEST_SUPPORT) + "/tmux_pane.sh";

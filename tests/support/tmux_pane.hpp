@@ -2,11 +2,11 @@
 // (tmux -S <socket> -f /dev/null, killed with the pane) and a folder of its own. The server is a
 // child of the test's process, not a daemon, and ends with it however the test ends (a CTest
 // timeout kills the test's process alone): the programs in its panes then lose their terminal
-// and end as well. In the pane's folder a
-// wrapper (pane_run.sh) records the terminal's modes before and after the program, its process
-// id and its exit status, and tmux records every byte the program sends (pipe-pane). Keys go in
-// as tmux sends them; the screen comes back cell by cell with its colours (pane_screen.hpp).
-// Every wait is for a condition, and gives up after pane_deadline.
+// and end as well. No tmux command of the pane starts a server (one would be a daemon). In the
+// pane's folder a wrapper (pane_run.sh) records the terminal's modes before and after the program,
+// its process id and its exit status, and tmux records every byte the program sends (pipe-pane).
+// Keys go in as tmux sends them; the screen comes back cell by cell with its colours
+// (pane_screen.hpp). Every wait is for a condition, and gives up after pane_deadline.
 //
 //   TmuxPane pane({program}, {.rows = 24, .environment = {"TERM=linux", "-LANG"}});
 //   ASSERT_TRUE(pane.wait_for_row(1, "Banner"));

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/child_process.hpp"
@@ -98,18 +100,21 @@ std::vector<int> processes_naming(const std::string& text) {
   return found;
 }
 
-// A test killed at its time limit (CTest kills the test's process alone, by SIGKILL): its pane's
-// server and the program in the pane end with it, nothing of them left running.
-TEST_F(Harness, AServerAndItsProgramEndWithTheTestThatStartedThem) {
+// What a test's process reports once its pane runs: the pane's folder and the program's id.
+struct StartedPane {
+  std::string folder;
+  int program = 0;
+};
+
+// Starts a child that opens a pane (`open_pane`, in the child, writes the two lines to the
+// descriptor it is given) and waits for its report.
+StartedPane pane_of_child(pid_t& child, const std::function<void(int)>& open_pane) {
   int report[2];
-  ASSERT_EQ(::pipe(report), 0);
-  const pid_t test = fork_child();
-  ASSERT_GE(test, 0);
-  if (test == 0) {
-    const TmuxPane pane({"sh", "-c", "trap '' HUP; exec sleep 1000"});
-    const std::string said = pane.folder() + "\n" + std::to_string(pane.program_pid()) + "\n";
-    [[maybe_unused]] const auto written = ::write(report[1], said.data(), said.size());
-    ::pause();
+  if (::pipe(report) != 0) return {};
+  child = fork_child();
+  if (child == 0) {
+    ::close(report[0]);
+    open_pane(report[1]);
     ::_exit(0);
   }
   ::close(report[1]);
@@ -121,19 +126,65 @@ TEST_F(Harness, AServerAndItsProgramEndWithTheTestThatStartedThem) {
   }
   ::close(report[0]);
   const std::vector<std::string> lines = split_lines(said);
-  ASSERT_EQ(lines.size(), 2u) << said;
-  const std::string socket = lines[0] + "/socket";
-  const int program = std::stoi(lines[1]);
-  ASSERT_GT(program, 0);
-  ASSERT_FALSE(processes_naming(socket).empty()) << "the server runs";
-  ASSERT_EQ(::kill(test, SIGKILL), 0);
-  ::waitpid(test, nullptr, 0);
-  EXPECT_TRUE(wait_until([&] { return processes_naming(socket).empty(); }, 10'000))
-      << "the server is left";
-  // The program ignores the hang-up of its terminal: it is killed with the server.
-  EXPECT_TRUE(wait_until([&] { return ::kill(program, 0) != 0; }, 10'000))
-      << "the program in the pane is left";
-  run_shell("rm -rf " + shell_quote(lines[0]));
+  if (lines.size() != 2 || lines[1].empty()) return {};
+  return {lines[0], std::stoi(lines[1])};
+}
+
+// A test killed at its time limit (CTest kills the test's process alone, by SIGKILL): its pane's
+// server and the program in the pane end with it, nothing of them left running, whether the test
+// is a program of the harness's C++ side or a script of its shell side.
+TEST_F(Harness, AServerAndItsProgramEndWithTheTestThatStartedThem) {
+  // The program ignores the hang-up of its terminal.
+  const std::string program = "trap '' HUP; exec sleep 1000";
+  const std::string script = std::string(QUARVEL_TEST_SUPPORT) + "/tmux_pane.sh";
+  const std::vector<std::pair<std::string, std::function<void(int)>>> tests = {
+      {"a program",
+       [&](int report) {
+         const TmuxPane pane({"sh", "-c", program});
+         const std::string said = pane.folder() + "\n" + std::to_string(pane.program_pid()) + "\n";
+         [[maybe_unused]] const auto written = ::write(report, said.data(), said.size());
+         ::pause();
+       }},
+      {"a script",
+       [&](int report) {
+         const std::string commands =
+             ". " + shell_quote(script) +
+             " && folder=$(mktemp -d) && pane_start \"$folder\" 80 25 " +
+             shell_quote("sh -c " + shell_quote(program)) +
+             " && pane_wait pid test -s \"$folder/pid\"" +
+             " && { echo \"$folder\"; cat \"$folder/pid\"; } >&3 && exec sleep 1000";
+         ::dup2(report, 3);
+         ::execl("/bin/bash", "bash", "-c", commands.c_str(), static_cast<char*>(nullptr));
+       }},
+  };
+  for (const auto& [name, open_pane] : tests) {
+    pid_t test = -1;
+    const StartedPane pane = pane_of_child(test, open_pane);
+    ASSERT_GT(test, 0) << name;
+    ASSERT_GT(pane.program, 0) << name;
+    const std::string socket = pane.folder + "/socket";
+    ASSERT_FALSE(processes_naming(socket).empty()) << name << ": the server runs";
+    ASSERT_EQ(::kill(test, SIGKILL), 0);
+    ::waitpid(test, nullptr, 0);
+    EXPECT_TRUE(wait_until([&] { return processes_naming(socket).empty(); }, 10'000))
+        << name << ": the server is left";
+    EXPECT_TRUE(wait_until([&] { return ::kill(pane.program, 0) != 0; }, 10'000))
+        << name << ": the program in the pane is left";
+    run_shell("rm -rf " + shell_quote(pane.folder));
+  }
+}
+
+// A pane's tmux commands never start a server of their own, which would be a daemon and outlive
+// the test: once the pane's server has gone (its test killed as a command was on its way), even
+// the command that would open a session starts none.
+TEST_F(Harness, APanesCommandsStartNoServerOnceItsOwnHasGone) {
+  const TmuxPane pane({"sh", "-c", "exec sleep 1000"});
+  const std::string socket = pane.folder() + "/socket";
+  pane.tmux("kill-server");
+  ASSERT_TRUE(wait_until([&] { return processes_naming(socket).empty(); }, 10'000));
+  pane.tmux("new-session -d 'exec sleep 1000'");
+  EXPECT_TRUE(processes_naming(socket).empty()) << "a server of the command's own";
+  for (const int left : processes_naming(socket)) ::kill(left, SIGKILL);
 }
 
 }  // namespace
