@@ -105,8 +105,9 @@ class Console {
   // An event can be had without waiting.
   bool input_waiting();
   // The last byte handed out came in one burst with the one before it, faster than anyone types
-  // (a paste, keys a program sends): in one read with it, or in a read of the keyboard less than
-  // 30 ms after the one before. False for the first byte and for input that is no terminal.
+  // (a paste, keys a program sends): in one read with it, or in a read of the keyboard that came
+  // less than 30 ms after the program began to wait for it (at once when it was there already).
+  // False for the first byte and for input that is no terminal.
   bool last_byte_in_burst() const noexcept;
   void discard_typed_ahead();
   // The bytes read and not handed out yet, for taking a redirected line whole: they are the next

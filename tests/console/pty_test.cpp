@@ -280,6 +280,40 @@ TEST_F(Pty, TheKeyWaitTakesOneKeyAndLeavesWhatFollows) {
   }
 }
 
+// A byte comes in one burst with the one before when it kept the console waiting no longer than
+// anyone types fast, however long the program took with the byte before: a paste on a slow
+// machine is one burst, and rings once.
+TEST_F(Pty, AByteInABurstIsOneThatKeptTheConsoleWaitingOnlyAMoment) {
+  Console c({pty_.slave(), pty_.slave()});
+  pty_.drain();
+  const auto next_byte = [&] {
+    const std::optional<InputEvent> e = c.read_input_within(5'000);
+    return e && e->kind == InputEvent::Kind::byte ? static_cast<char>(e->byte) : '\0';
+  };
+  pty_.type("1");
+  ASSERT_EQ(next_byte(), '1');
+  EXPECT_FALSE(c.last_byte_in_burst()) << "the first byte";
+  // The program busy for 100 ms while the next byte comes.
+  pty_.type("2");
+  ::usleep(100'000);
+  ASSERT_EQ(next_byte(), '2');
+  EXPECT_TRUE(c.last_byte_in_burst()) << "a byte there when the console came to read";
+  // A byte typed 100 ms after the console began to wait for it.
+  const pid_t typist = quarvel::testing::fork_child();
+  if (typist == 0) {
+    ::usleep(100'000);
+    pty_.type("3");
+    std::_Exit(0);
+  }
+  ASSERT_EQ(next_byte(), '3');
+  EXPECT_FALSE(c.last_byte_in_burst()) << "a byte the console waited 100 ms for";
+  EXPECT_TRUE(quarvel::testing::wait_for_child(typist, 5'000).exited);
+  pty_.type("45");
+  ASSERT_EQ(next_byte(), '4');
+  ASSERT_EQ(next_byte(), '5');
+  EXPECT_TRUE(c.last_byte_in_burst()) << "a byte in one read with the one before";
+}
+
 TEST_F(Pty, TheBellGoesToTheTerminal) {
   Console c({pty_.slave(), pty_.slave()});
   pty_.drain();

@@ -107,7 +107,7 @@ std::string_view InputQueue::bytes_ready() const noexcept {
   return {reinterpret_cast<const char*>(bytes_.data()) + next_, bytes_.size() - next_};
 }
 
-InputQueue::Waited InputQueue::read_some() {
+InputQueue::Waited InputQueue::read_some(long long waited_ns) {
   if (next_ >= bytes_.size()) {
     bytes_.clear();
     next_ = 0;
@@ -121,9 +121,8 @@ InputQueue::Waited InputQueue::read_some() {
     if (bytes_[i] == line_feed) bytes_[i] = carriage_return;
   }
   if (n > 0 && from_terminal_) {
-    const long long now = Deadline::now_ns();
-    last_read_in_burst_ = last_read_ns_ != 0 && now - last_read_ns_ < burst_gap_ms * 1'000'000LL;
-    last_read_ns_ = now;
+    last_read_in_burst_ = read_before_ && waited_ns < burst_gap_ms * 1'000'000LL;
+    read_before_ = true;
     last_read_start_ = old_size;
   }
   if (n > 0 || (n < 0 && (error == EINTR || error == EAGAIN || error == EWOULDBLOCK))) {
@@ -142,19 +141,22 @@ InputQueue::Waited InputQueue::read_some() {
 
 InputQueue::Waited InputQueue::wait(Deadline deadline) {
   pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
+  const long long waiting_since = Deadline::now_ns();
   const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, deadline.poll_timeout());
   if (ready < 0 && errno != EINTR) {
     error_ = errno;
     return Waited::failed;
   }
   if (ready == 0) return Waited::timed_out;
-  if (ready > 0 && (fds[0].revents & readable) != 0) return read_some();
+  if (ready > 0 && (fds[0].revents & readable) != 0) {
+    return read_some(Deadline::now_ns() - waiting_since);
+  }
   return Waited::progress;
 }
 
 InputQueue::Waited InputQueue::read_waiting() {
   pollfd p{fd_, POLLIN, 0};
-  if (::poll(&p, 1, 0) > 0 && (p.revents & readable) != 0) return read_some();
+  if (::poll(&p, 1, 0) > 0 && (p.revents & readable) != 0) return read_some(0);
   return Waited::progress;
 }
 

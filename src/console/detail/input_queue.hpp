@@ -93,9 +93,11 @@ class InputQueue {
   // Hands out the first `count` of them; requires count <= bytes_ready().size().
   void take_bytes(std::size_t count) noexcept { next_ += count; }
   // The last byte handed out came in one burst with the one before it: in one read with it, or
-  // in a read of the terminal that came less than burst_gap_ms after the one before (a byte of
-  // an earlier read than the last counts as one: more came after it). False for the first byte
-  // and for input that is no terminal.
+  // in a read of the terminal that kept the program waiting less than burst_gap_ms (a byte of an
+  // earlier read than the last counts as one: more came after it). The wait, not the time since
+  // the read before: bytes that came while the program was busy with the ones before (a slow
+  // machine) came no slower than it took them. False for the first byte and for input that is no
+  // terminal.
   bool last_byte_in_burst() const noexcept;
   static constexpr int burst_gap_ms = 30;
 
@@ -125,8 +127,8 @@ class InputQueue {
   KeyWait take_one_key(int rest_of_key_ms);
 
  private:
-  // Reads what the input holds.
-  Waited read_some();
+  // Reads what the input holds, after waiting `waited_ns` for it.
+  Waited read_some(long long waited_ns);
 
   int fd_;
   bool from_terminal_;
@@ -136,9 +138,10 @@ class InputQueue {
   bool ended_ = false;
   int error_ = 0;
   std::size_t cooked_left_ = 0;
-  // The last read of the terminal: where its bytes begin, when it came, whether in a burst.
+  // The last read of the terminal: whether there was one, where its bytes begin, whether in a
+  // burst.
+  bool read_before_ = false;
   std::size_t last_read_start_ = 0;
-  long long last_read_ns_ = 0;
   bool last_read_in_burst_ = false;
   bool break_pending_ = false;
   ArrivedSignals pending_;
