@@ -53,6 +53,11 @@ void write_whole_digits(std::int32_t v, char* out, std::size_t count) noexcept {
 template <int bits_per_digit>
 inline constexpr std::size_t whole_room = (32 + bits_per_digit - 1) / bits_per_digit;
 
+// Blanks for the most whole digits a text has (32 binary ones), written before the digits in
+// place.
+inline constexpr std::string_view whole_room_blanks = "                                ";
+static_assert(whole_room_blanks.size() == whole_room<1>);
+
 // The whole digits in base 2^bits_per_digit right before point, the point, and the eleven
 // fraction digits after it; gives the whole-part length.
 template <int bits_per_digit>
@@ -79,7 +84,7 @@ int write_result_text(ResultText& result, const WholePart& w, const DigitTables&
 template <int bits_per_digit>
 std::size_t write_result_in_place(char* point, const WholePart& w, const DigitTables& tables) {
   constexpr std::size_t room = whole_room<bits_per_digit>;
-  std::memcpy(point - room, "                                ", room);
+  std::memcpy(point - room, whole_room_blanks.data(), room);
   return write_digits_at<bits_per_digit>(point, w, tables);
 }
 
@@ -172,7 +177,7 @@ inline std::optional<std::size_t> try_binary_text_from_bits(std::int32_t whole,
   // on, after 32 blanks: the 32 characters from the bit count on are blanks and then the bits
   // that end at the point.
   char all[128];
-  std::memcpy(all, "                                ", 32);
+  std::memcpy(all, whole_room_blanks.data(), whole_room_blanks.size());
   char* pattern_chars = all + 64;
   for (std::size_t byte = 0; byte < 4; ++byte) {
     std::memcpy(pattern_chars + 8 * byte,
@@ -262,7 +267,7 @@ inline void write_binary_in_place(char* point, std::int32_t whole, std::string_v
   // Every octal text of a whole part that converts is 11 digits at most: 33 binary ones, two of
   // them dropped zeros at least where there are 33.
   QUARVEL_ASSERT(length <= 32 && text.size() == length + 1 + 3 * fraction_passes);
-  std::memcpy(point - 32, "                                ", 32);
+  std::memcpy(point - 32, whole_room_blanks.data(), whole_room_blanks.size());
   std::memcpy(point - length, text.data(), text.size());
 }
 
