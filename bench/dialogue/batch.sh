@@ -2,10 +2,11 @@
 # The batch benchmark: a file of numbers through the program's redirected input and output, side
 # by side in one run with the peer scripts on the same numbers (naive C, Python with Fraction,
 # bc), the program and the naive C peer once more with their output into a pipe that cat reads,
-# the write and wait calls the program makes into that pipe (strace), its peak memory from 10^3
-# to 10^7 numbers (GNU time), and (without --smoke) the instructions per number that callgrind
-# counts for the program and the naive C peer on the same 20,000 numbers, a figure that no
-# machine load blurs. A figure whose tool is missing (cc, bc, GNU time, strace, valgrind: the
+# the processor time of the runs into a file with the kernel's part apart (the copy of the output
+# into the file), the write and wait calls the program makes into that pipe (strace), its peak
+# memory from 10^3 to 10^7 numbers (GNU time), and (without --smoke) the instructions per number
+# that callgrind counts for the program and the naive C peer on the same 20,000 numbers, a figure
+# that no machine load blurs. A figure whose tool is missing (cc, bc, GNU time, strace, valgrind: the
 # bench group of scripts/install-dependencies.sh) is named as not measured, and the run fails
 # after the others.
 #
@@ -125,6 +126,44 @@ time_ratio() {
 [ -z "${naive:-}" ] || time_ratio "quarvel / naive C" "$base" "$naive" 0.5 0.4
 [ -z "${naive_piped:-}" ] ||
   time_ratio "into a pipe: quarvel / naive C" "$piped" "$naive_piped" 0.6 0.45
+# The processor time of the two runs into a file, the program's own and the kernel's apart: the
+# kernel's is mostly the copy of the output bytes into the file, much the same for any program
+# that writes them, so it sets a floor under the time ratio above. Medians of the rounds, from the
+# kernel's accounting of each finished run (no shell around it).
+if [ -x "$work/peer_naive" ]; then
+  python3 - "$rounds" "$program" "$work/peer_naive" "$data" "$work" <<'EOF_CPU'
+import os
+import statistics
+import sys
+
+rounds, program, naive, data, work = int(sys.argv[1]), *sys.argv[2:]
+
+
+def cpu(argv, input_path, output_path):
+    actions = [
+        (os.POSIX_SPAWN_OPEN, 0, input_path, os.O_RDONLY, 0),
+        (os.POSIX_SPAWN_OPEN, 1, output_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600),
+    ]
+    pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
+    _, status, usage = os.wait4(pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{argv[0]} failed: {status}")
+    return usage.ru_utime * 1000, usage.ru_stime * 1000
+
+
+runs = {"quarvel": [], "naive C": []}
+for _ in range(rounds):
+    runs["quarvel"].append(cpu([program], f"{data}/numbers.crlf.txt", f"{work}/out.cpu"))
+    runs["naive C"].append(cpu([naive, f"{data}/numbers.txt"], os.devnull, f"{work}/out.cpu"))
+medians = {
+    name: (statistics.median(u for u, _ in r), statistics.median(s for _, s in r))
+    for name, r in runs.items()
+}
+(qu, qs), (nu, ns) = medians["quarvel"], medians["naive C"]
+print(f"  processor time into a file, own + kernel's (ms): quarvel {qu:.1f} + {qs:.1f},"
+      f" naive C {nu:.1f} + {ns:.1f}; own time alone {qu / nu:.2f} of the peer's")
+EOF_CPU
+fi
 for peer in python bc_time; do
   t=${!peer:-}
   [ -n "$t" ] || continue
