@@ -37,7 +37,9 @@ void Console::set_colours(std::optional<int> foreground, std::optional<int> back
 void Console::write_text(std::string_view text) { run_->write_text(text); }
 void Console::write_line(std::string_view text) { run_->write_line(text); }
 void Console::write_lines(std::span<const TextLine> lines) { run_->write_lines(lines); }
-void Console::write_rows(Rows& rows) { run_->write_rows(rows); }
+void Console::write_rows(std::span<const TextLine> before, Rows& rows) {
+  run_->write_rows(before, rows);
+}
 
 void Console::write_character(std::uint8_t c) { run_->write_character(c); }
 void Console::cursor_left() { run_->cursor_left(); }

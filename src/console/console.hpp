@@ -81,8 +81,9 @@ class Console {
   void write_line(std::string_view text);  // write_text, then a line end
   // The lines as write_lines_one_by_one writes them (text_lines.hpp), in one call.
   void write_lines(std::span<const TextLine> lines);
-  // The rows as write_rows_one_by_one writes them (text_lines.hpp), in one call.
-  void write_rows(Rows& rows);
+  // The lines as write_lines_one_by_one writes them, then the rows as write_rows_one_by_one
+  // writes them (text_lines.hpp), in one call.
+  void write_rows(std::span<const TextLine> before, Rows& rows);
 
   // ---- For the line editor: always on the screen, never in the plain stream ----
   void write_character(std::uint8_t c);  // codes 32 to 255 and the kept control codes

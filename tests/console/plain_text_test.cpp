@@ -117,38 +117,72 @@ TEST(PlainText, WriteLinesIsTheLinesOneByOne) {
   }
 }
 
-// Rows in one call against the same rows one by one: the bytes and the column, from every kind of
-// column, for rows that fit, that just fit and that do not, each filled anew and written again.
-TEST(PlainText, WriteRowsIsTheRowsOneByOne) {
+// Fills rows of `layout` anew three times and writes them, after `lines` and `before` plain bytes,
+// in one call and one by one.
+void write_rows_after_lines(std::size_t before, const std::vector<std::size_t>& layout,
+                            std::span<const TextLine> lines) {
+  Rows rows(layout);
+  ASSERT_EQ(rows.count(), layout.size());
+  MemoryText at_once, one_by_one;
+  at_once.write_plain(std::string(before, '.'));
+  one_by_one.write_plain(std::string(before, '.'));
+  for (char fill = 'a'; fill < 'd'; ++fill) {
+    // Every character other than its neighbours, and other in every round.
+    for (std::size_t i = 0; i < rows.count(); ++i) {
+      for (std::size_t j = 0; j < layout[i]; ++j) {
+        rows.row(i)[j] = static_cast<char>(static_cast<std::size_t>(fill) + (i * 7 + j) % 60);
+      }
+      ASSERT_EQ(rows.text(i).size(), layout[i]);
+    }
+    if (fill == 'b') {
+      // Whatever line ends the rows were last written with, each writer puts its own.
+      std::string with_ab;
+      for (std::size_t i = 0; i < rows.count(); ++i) with_ab.append(rows.text(i)).append("ab");
+      EXPECT_EQ(rows.with_line_ends("ab"), with_ab);
+    }
+    EXPECT_TRUE(at_once.write_rows(lines, rows));
+    EXPECT_TRUE(write_lines_one_by_one(one_by_one, lines));
+    EXPECT_TRUE(write_rows_one_by_one(one_by_one, rows));
+    EXPECT_EQ(at_once.sink().bytes(), one_by_one.sink().bytes())
+        << before << " before, " << layout.size() << " rows, " << lines.size() << " lines, round "
+        << fill;
+    EXPECT_EQ(at_once.column(), one_by_one.column());
+  }
+}
+
+// Rows in one call, after the lines before them, against the same lines and rows one by one: the
+// bytes and the column, from every kind of column, for rows that fit, that just fit and that do
+// not, each filled anew and written again, after no line, after one line (as a prompt and its
+// entry line make it) that fits, just fits or just does not, or has a part longer than a row, and
+// after two lines.
+TEST(PlainText, WriteRowsIsTheLinesAndRowsOneByOne) {
   const std::vector<std::vector<std::size_t>> layouts = {
       {}, {0}, {0, 51, 57, 74, 68, 0, 0}, {80, 0, 80}, {81}, {3, 81, 3}, {1, 2, 3, 4, 5},
   };
+  std::string long_text;
+  for (int i = 0; i < 200; ++i) long_text.push_back(static_cast<char>('!' + i % 90));
+  const auto line = [&](std::size_t blanks, std::size_t text, std::size_t label) {
+    return TextLine{blanks, std::string_view(long_text).substr(0, text),
+                    std::string_view(long_text).substr(100, label)};
+  };
+  std::vector<std::vector<TextLine>> lines_before = {
+      {},
+      {line(0, 0, 0)},
+      {line(0, 22, 58)},  // just fits
+      {line(0, 22, 59)},  // just does not
+      {line(1, 22, 57)},
+      {line(2, 22, 57)},
+      {line(81, 0, 0)},
+      {line(0, 81, 0)},
+      {line(0, 0, 81)},
+      {line(0, 22, 100)},
+      {line(0, 22, 5), line(0, 22, 5)},
+  };
+  for (std::size_t label = 0; label <= 17; ++label) lines_before.push_back({line(0, 22, label)});
   for (const std::size_t before : std::vector<std::size_t>{0, 1, 40, 79, 80, 120}) {
     for (std::size_t l = 0; l < layouts.size(); ++l) {
-      Rows rows(layouts[l]);
-      ASSERT_EQ(rows.count(), layouts[l].size());
-      MemoryText at_once, one_by_one;
-      at_once.write_plain(std::string(before, '.'));
-      one_by_one.write_plain(std::string(before, '.'));
-      for (char fill = 'a'; fill < 'd'; ++fill) {
-        // Every character other than its neighbours, and other in every round.
-        for (std::size_t i = 0; i < rows.count(); ++i) {
-          for (std::size_t j = 0; j < layouts[l][i]; ++j) {
-            rows.row(i)[j] = static_cast<char>(static_cast<std::size_t>(fill) + (i * 7 + j) % 60);
-          }
-          ASSERT_EQ(rows.text(i).size(), layouts[l][i]);
-        }
-        if (fill == 'b') {
-          // Whatever line ends the rows were last written with, each writer puts its own.
-          std::string with_ab;
-          for (std::size_t i = 0; i < rows.count(); ++i) with_ab.append(rows.text(i)).append("ab");
-          EXPECT_EQ(rows.with_line_ends("ab"), with_ab) << "layout " << l;
-        }
-        EXPECT_TRUE(at_once.write_rows(rows));
-        EXPECT_TRUE(write_rows_one_by_one(one_by_one, rows));
-        EXPECT_EQ(at_once.sink().bytes(), one_by_one.sink().bytes())
-            << before << " before, layout " << l << ", round " << fill;
-        EXPECT_EQ(at_once.column(), one_by_one.column()) << before << " before, layout " << l;
+      for (std::size_t p = 0; p < lines_before.size(); ++p) {
+        write_rows_after_lines(before, layouts[l], lines_before[p]);
       }
     }
   }

@@ -64,7 +64,9 @@ class InProcessConsole : public ModelScreen {
     stream_.line_end();
   }
   void write_lines(std::span<const console::TextLine> lines) { stream_.write_lines(lines); }
-  void write_rows(console::Rows& rows) { stream_.write_rows(rows); }
+  void write_rows(std::span<const console::TextLine> before, console::Rows& rows) {
+    stream_.write_rows(before, rows);
+  }
   void end_entry_line(std::string_view line) { write_line(line); }
 
   console::InputEvent read_input() {

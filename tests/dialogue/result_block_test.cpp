@@ -57,7 +57,7 @@ TEST(BlockTemplate, GivesTheBytesOfTheGeneralLines) {
       MemoryText from_template, general;
       from_template.write_plain(std::string(before, '.'));
       general.write_plain(std::string(before, '.'));
-      from_template.write_rows(rows);
+      from_template.write_rows({}, rows);
       general.write_text("");
       general.line_end();
       write_result_block(general, result, 2);
@@ -91,7 +91,7 @@ TEST(BlockTemplate, ANumberThatDoesNotConvertRaisesAsTheConversionDoes) {
     EXPECT_EQ(from_block->place(), converted->place()) << x;
   }
   MemoryText from_template, general;
-  from_template.write_rows(block.rows_of(-1.25, tables));
+  from_template.write_rows({}, block.rows_of(-1.25, tables));
   general.line_end();
   write_result_block(general, convert::convert_number(-1.25, tables), 2);
   EXPECT_EQ(from_template.sink().bytes(), general.sink().bytes());

@@ -213,6 +213,10 @@ TEST(Transcript, EndOfInput) {
 TEST(Transcript, WholePartsBeyond32BitsStopWithOverflow) {
   for (const char* typed : {"3000000000", "2147483648", "-2147483649", "4294967296.5"}) {
     expect_error_stop(std::string(typed) + "\n0\n", banner + prompt + typed + "\r\n", "Overflow");
+    // After a line read with it: the line's prompt and echo go out before the stop.
+    expect_error_stop("10\n" + std::string(typed) + "\n0\n",
+                      banner + prompt + "10\r\n" + whole_number_block(10) + prompt + typed + "\r\n",
+                      "Overflow");
   }
 }
 
@@ -224,6 +228,11 @@ TEST(Transcript, LongLines) {
   const std::string too_long = "1" + blanks(58);
   expect_output(too_long + "\n0\n", banner + prompt + "\r\n" + too_long + "\r\n" +
                                         whole_number_block(1) + prompt + "0\r\n");
+  // The same after a line read with it, whose block the prompt and the echo go out with.
+  expect_output("2\n" + fits + "\n" + too_long + "\n0\n",
+                banner + prompt + "2\r\n" + whole_number_block(2) + prompt + fits + "\r\n" +
+                    whole_number_block(1) + prompt + "\r\n" + too_long + "\r\n" +
+                    whole_number_block(1) + prompt + "0\r\n");
   // The line holds at most 255 characters: the rest is refused one by one.
   const std::string full = "1" + blanks(254);
   expect_output(full + "xyz\n0\n", banner + prompt + "\r\n" + full + "\r\n" +

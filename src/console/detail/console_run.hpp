@@ -68,7 +68,7 @@ class ConsoleRun {
   void write_text(std::string_view text);
   void write_line(std::string_view text);
   void write_lines(std::span<const TextLine> lines);
-  void write_rows(Rows& rows);
+  void write_rows(std::span<const TextLine> before, Rows& rows);
   // The line editor's, on the screen whatever the destination.
   void write_character(std::uint8_t c);
   void cursor_left() { model_.cursor_left(); }
@@ -240,11 +240,12 @@ inline void ConsoleRun::write_lines(std::span<const TextLine> lines) {
   }
 }
 
-inline void ConsoleRun::write_rows(Rows& rows) {
+inline void ConsoleRun::write_rows(std::span<const TextLine> before, Rows& rows) {
   if (output_is_stream()) {
-    stream_written(stream_.write_rows(rows));
+    stream_written(stream_.write_rows(before, rows));
   } else {
     ScreenWrites screen{*this};
+    write_lines_one_by_one(screen, before);
     write_rows_one_by_one(screen, rows);
   }
 }

@@ -58,16 +58,15 @@ class PlainText {
     return write_lines_one_by_one(*this, lines);
   }
 
-  // Rows as write_rows_one_by_one writes them (text_lines.hpp). From the start of a row, rows
-  // that each fit in a row have no line end but their own: their line ends are put in place and
-  // the rows written at once.
-  bool write_rows(Rows& rows) {
-    if (column_ != 1 || rows.longest() > static_cast<std::size_t>(screen_columns)) {
-      return write_rows_one_by_one(*this, rows);
-    }
-    const std::string_view bytes = rows.with_line_ends(plain_line_end_bytes);
-    std::memcpy(sink_.hold(bytes.size()), bytes.data(), bytes.size());
-    return sink_.held();
+  // The lines before the rows as write_lines_one_by_one writes them, then the rows as
+  // write_rows_one_by_one writes them (text_lines.hpp). From the start of a row, rows that each
+  // fit in a row, after at most one line that fits in a row (a prompt and its entry line), have
+  // no line end but their own: their line ends are put in place and all of it is written at
+  // once, into room held for all of it.
+  bool write_rows(std::span<const TextLine> before, Rows& rows) {
+    if (const std::optional<bool> done = try_write_rows_in_place(before, rows)) return *done;
+    const bool lines_done = write_lines(before);
+    return write_rows_one_by_one(*this, rows) && lines_done;
   }
 
   // Bytes as they are, with no fit rule (the stop messages).
@@ -117,6 +116,27 @@ class PlainText {
     if ((parts >> 7 | too_long) != 0) return std::nullopt;
     char* w = sink_.hold(total + lines.size() * plain_line_end_bytes.size());
     for (const TextLine& line : lines) w = copy_line(line, w);
+    return sink_.held();
+  }
+
+  std::optional<bool> try_write_rows_in_place(std::span<const TextLine> before, Rows& rows) {
+    constexpr auto row = static_cast<std::size_t>(screen_columns);
+    if (column_ != 1 || before.size() > 1 || rows.longest() > row) return std::nullopt;
+    std::size_t length = 0;
+    if (!before.empty()) {
+      const TextLine& line = before.front();
+      // Parts of at most a row each cannot make their sum wrap.
+      if (line.blanks > row || line.text.size() > row || line.label.size() > row) {
+        return std::nullopt;
+      }
+      length = line.blanks + line.text.size() + line.label.size();
+      if (length > row) return std::nullopt;
+      length += plain_line_end_bytes.size();
+    }
+    const std::string_view bytes = rows.with_line_ends(plain_line_end_bytes);
+    char* w = sink_.hold(length + bytes.size());
+    if (!before.empty()) w = copy_line(before.front(), w);
+    std::memcpy(w, bytes.data(), bytes.size());
     return sink_.held();
   }
 

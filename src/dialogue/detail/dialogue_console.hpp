@@ -46,8 +46,9 @@ concept TextScreen = requires(T& t, std::string_view text, std::optional<int> co
   t.write_line(text);  // write_text, then a line end
   // The lines as console::write_lines_one_by_one writes them, in one call.
   t.write_lines(lines);
-  // The rows as console::write_rows_one_by_one writes them, in one call.
-  t.write_rows(rows);
+  // The lines as console::write_lines_one_by_one writes them, then the rows as
+  // console::write_rows_one_by_one writes them, in one call.
+  t.write_rows(lines, rows);
   // Ends the edited entry: on a screen a line end; with the output redirected, the entry line
   // behind the prompt with its line end (and a line end on the keyboard's screen).
   t.end_entry_line(text);

@@ -7,9 +7,11 @@
 #include <new>
 #include <optional>
 #include <source_location>
+#include <span>
 #include <string_view>
 
 #include "console/screen_model.hpp"
+#include "console/text_lines.hpp"
 #include "convert/convert.hpp"
 #include "dialogue/detail/dialogue_console.hpp"
 #include "dialogue/detail/number_entry.hpp"
@@ -46,6 +48,32 @@ inline constexpr int result_foreground = 14, result_background = 0, result_borde
 static_assert(console::colours_in_range(prompt_foreground, prompt_background, std::nullopt) &&
               console::colours_in_range(result_foreground, result_background, result_border));
 
+// The prompt and the line of a number whose entry held them back.
+template <DialogueConsole Console>
+void write_held_echo(Console& console, const HeldEntry& held) {
+  const console::TextLine echo[] = {{0, prompt, held.line}};
+  console.write_lines(echo);
+}
+
+// The prompt and the line of a number whose entry held them back, the empty line and its block,
+// in one write. A number that does not convert raises before its rows are written: the prompt
+// and the line go out first, as they would have gone before the conversion.
+template <DialogueConsole Console>
+[[gnu::always_inline]] inline void write_held_echo_and_block(Console& console,
+                                                             const HeldEntry& held,
+                                                             BlockTemplate& block,
+                                                             const convert::DigitTables& tables) {
+  console::Rows* rows = nullptr;
+  try {
+    rows = &block.rows_of(held.value, tables);
+  } catch (...) {
+    write_held_echo(console, held);
+    throw;
+  }
+  const console::TextLine echo[] = {{0, prompt, held.line}};
+  console.write_rows(echo, *rows);
+}
+
 template <DialogueConsole Console>
 Ending run_passes(Console& console) {
   const convert::DigitTables tables = convert::make_digit_tables();
@@ -60,12 +88,24 @@ Ending run_passes(Console& console) {
   BlockTemplate block;
   for (;;) {
     set_colours(prompt_foreground, prompt_background, std::nullopt);
+    // With no colours to set between them, the prompt and the line at hand, the empty line and
+    // the block go out in one write.
+    if (!colours_shown) {
+      if (const std::optional<HeldEntry> held = entry.try_number_at_hand(prompt)) {
+        if (held->value == 0) {  // -0 as well
+          write_held_echo(console, *held);
+          return Ending{Ending::Kind::normal, {}};
+        }
+        write_held_echo_and_block(console, *held, block, tables);
+        continue;
+      }
+    }
     const EnteredNumber entered = entry.read_number(prompt);
     if (entered.break_requested) return Ending{Ending::Kind::break_stop, {}};
     if (entered.value == 0) return Ending{Ending::Kind::normal, {}};  // -0 as well
     // With no colours to set between them, the empty line goes with the block, in one write.
     if (!colours_shown) {
-      console.write_rows(block.rows_of(entered.value, tables));
+      console.write_rows({}, block.rows_of(entered.value, tables));
       continue;
     }
     const convert::RadixResult result = convert::convert_number(entered.value, tables);

@@ -191,6 +191,12 @@ struct EnteredNumber {
   double value = 0;  // when no break was requested
 };
 
+// The number of a line taken whole, whose prompt and line are not written yet.
+struct HeldEntry {
+  double value = 0;
+  std::string_view line;  // valid until the next read of input
+};
+
 // Number entry for one run, with its keys: the keyboard's, or the bytes of redirected input.
 template <DialogueConsole Console>
 class NumberEntry {
@@ -210,16 +216,37 @@ class NumberEntry {
       const std::optional<LineReading> reading = read_entry(prompt);
       if (!reading) return EnteredNumber{true, 0};
       if (reading->accepted) return EnteredNumber{false, reading->value};
-      if (reading->error != 0) {
-        console_.write_line("");
-        console_.write_text(console::error_message(reading->error));
-      }
-      console_.write_line("");
-      console_.write_line("Redo from start");
+      refuse(*reading);
     }
   }
 
+  // read_number's first round when the whole line is at hand and accepted, with nothing written:
+  // the caller writes the prompt and the line, a TextLine of the prompt and the line as its
+  // label, before anything else (and, where no screen is shown, with what follows them, in one
+  // write). Nothing is read before, so the line stays where it lies among the bytes read. A line
+  // at hand that is refused is written and refused as read_number does, and nullopt leaves the
+  // next round to read_number, as when no whole line is at hand.
+  std::optional<HeldEntry> try_number_at_hand(std::string_view prompt) {
+    const std::optional<LineAtHand> taken = take_line_at_hand();
+    if (!taken) return std::nullopt;
+    if (taken->reading.accepted) return HeldEntry{taken->reading.value, taken->line};
+    const console::TextLine prompted[] = {{0, prompt, taken->line}};
+    console_.write_lines(prompted);
+    refuse(taken->reading);
+    return std::nullopt;
+  }
+
  private:
+  // "Redo from start", after "Overflow" or "Type mismatch" where the scan raised them.
+  void refuse(const LineReading& reading) {
+    if (reading.error != 0) {
+      console_.write_line("");
+      console_.write_text(console::error_message(reading.error));
+    }
+    console_.write_line("");
+    console_.write_line("Redo from start");
+  }
+
   // The prompt, then one line edited, ended and read; nothing after a break. The line editor
   // takes every key as it comes; where a redirected line of plain characters can be taken whole,
   // it is, and when it is at hand the prompt goes out with it.
@@ -255,14 +282,27 @@ class NumberEntry {
   // them where no screen is shown (a TextLine of the prompt and the line as its label), when the
   // whole line is at hand: nothing waits between them.
   std::optional<LineReading> try_prompt_and_line_at_hand(std::string_view prompt) {
+    const std::optional<LineAtHand> taken = take_line_at_hand();
+    if (!taken) return std::nullopt;
+    const console::TextLine prompted[] = {{0, prompt, taken->line}};
+    console_.write_lines(prompted);
+    return taken->reading;
+  }
+
+  // When no screen is shown anywhere, the next line whole from the bytes read already, taken and
+  // read, and nothing written; nothing is read either, so the line stays where it lies among
+  // those bytes until the next read.
+  struct LineAtHand {
+    LineReading reading;
+    std::string_view line;
+  };
+  std::optional<LineAtHand> take_line_at_hand() {
     if (!lines_whole_) return std::nullopt;
     const std::optional<WholeLine> whole = redirected_.whole_line_at_hand();
     if (!whole) return std::nullopt;
-    const console::TextLine prompted[] = {{0, prompt, whole->line}};
-    console_.write_lines(prompted);
     const LineReading reading = read_entry_line(whole->line);
     redirected_.take(*whole);
-    return reading;
+    return LineAtHand{reading, whole->line};
   }
 
   Console& console_;
