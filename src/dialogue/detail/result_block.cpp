@@ -21,7 +21,9 @@ constexpr std::size_t row_lengths[] = {0,
 
 }  // namespace
 
-BlockTemplate::BlockTemplate() : rows_(row_lengths) {
+BlockTemplate::BlockTemplate()
+    : rows_(row_lengths),
+      places_{rows_.row(1) + point_index, rows_.row(2) + point_index, rows_.row(3) + point_index} {
   // Blanks up to the point, the point, the fraction's room in blanks, then the label.
   for (std::size_t i = 0; i < 3; ++i) {
     char* row = rows_.row(i + 1);
@@ -32,9 +34,7 @@ BlockTemplate::BlockTemplate() : rows_(row_lengths) {
 }
 
 console::Rows& BlockTemplate::rows_of(double x, const convert::DigitTables& tables) {
-  convert::write_number(
-      x, tables,
-      {rows_.row(1) + point_index, rows_.row(2) + point_index, rows_.row(3) + point_index});
+  convert::write_number(x, tables, places_);
   return rows_;
 }
 

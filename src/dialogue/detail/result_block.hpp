@@ -102,6 +102,9 @@ void write_result_block(Lines& out, const convert::RadixResult& result, int blan
 class BlockTemplate {
  public:
   BlockTemplate();
+  // The places point into its own rows.
+  BlockTemplate(const BlockTemplate&) = delete;
+  BlockTemplate& operator=(const BlockTemplate&) = delete;
 
   // The short way of the block's lines, which write_result_block writes from convert_number's
   // texts after an empty line:
@@ -121,6 +124,7 @@ class BlockTemplate {
 
  private:
   console::Rows rows_;
+  convert::ResultPlaces places_;  // the points of the three result rows, found once
 };
 
 }  // namespace quarvel::dialogue::detail
