@@ -7,7 +7,6 @@
 #include <new>
 #include <optional>
 #include <source_location>
-#include <span>
 #include <string_view>
 
 #include "console/screen_model.hpp"
@@ -57,7 +56,8 @@ void write_held_echo(Console& console, const HeldEntry& held) {
 
 // The prompt and the line of a number whose entry held them back, the empty line and its block,
 // in one write. A number that does not convert raises before its rows are written: the prompt
-// and the line go out first, as they would have gone before the conversion.
+// and the line go out first, as they would have gone before the conversion. Always inline: out
+// of line, its frame and its handler's set-up cost a batch some twenty instructions a number.
 template <DialogueConsole Console>
 [[gnu::always_inline]] inline void write_held_echo_and_block(Console& console,
                                                              const HeldEntry& held,
