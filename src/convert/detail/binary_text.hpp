@@ -112,11 +112,14 @@ struct BinaryBits {
 
 // The characters of every byte's eight bits, highest first; of every pair of octal digits' six
 // bits, with two more, and of every octal digit's three bits, with one more, so that each is
-// copied as eight or four: the next copy writes over the rest.
+// copied as eight or four: the next copy writes over the rest. And which of 32 places before a
+// point are blanks in front of a count of bits: blank_places + count holds 0xFF for each of the
+// 32 − count blanks and 0 for each bit's place, and as many zeros after.
 struct BitCharacters {
   char of_byte[256][8];
   char of_octal_pair[64][8];
   char of_octal_digit[8][4];
+  unsigned char blank_places[64];
 };
 constexpr BitCharacters make_bit_characters() {
   BitCharacters t{};
@@ -129,6 +132,7 @@ constexpr BitCharacters make_bit_characters() {
   for (int d = 0; d < 8; ++d) {
     for (int i = 0; i < 4; ++i) t.of_octal_digit[d][i] = i < 3 ? t.of_byte[d][i + 5] : '0';
   }
+  for (int i = 0; i < 64; ++i) t.blank_places[i] = i < 32 ? 0xFF : 0;
   return t;
 }
 inline constexpr BitCharacters bit_characters = make_bit_characters();
@@ -173,18 +177,19 @@ inline std::optional<std::size_t> try_binary_text_from_bits(std::int32_t whole,
   if (!all_octal_digits(octal_fraction)) return std::nullopt;
   const auto pattern = static_cast<std::uint32_t>(whole);
   const auto bits = static_cast<std::size_t>(pattern == 0 ? 1 : std::bit_width(pattern));
-  // The 32 bits' characters (at 64, with 32 spare ones after them) go to 32 from the highest 1
-  // on, after 32 blanks: the 32 characters from the bit count on are blanks and then the bits
-  // that end at the point.
-  char all[128];
-  std::memcpy(all, whole_room_blanks.data(), whole_room_blanks.size());
-  char* pattern_chars = all + 64;
+  // The 32 places before the point, eight at a time: the characters of the pattern's bytes,
+  // highest first, with a blank in each place before its highest 1 (a bit count of at least one
+  // keeps every mask inside blank_places). Built in registers and only stored: a copy through a
+  // buffer would read back, at an offset, what was just stored there.
+  constexpr std::uint64_t blanks = 0x2020202020202020u;
   for (std::size_t byte = 0; byte < 4; ++byte) {
-    std::memcpy(pattern_chars + 8 * byte,
-                bit_characters.of_byte[(pattern >> (24 - 8 * byte)) & 0xFFu], 8);
+    std::uint64_t characters = 0;
+    std::uint64_t blank = 0;
+    std::memcpy(&characters, bit_characters.of_byte[(pattern >> (24 - 8 * byte)) & 0xFFu], 8);
+    std::memcpy(&blank, bit_characters.blank_places + bits + 8 * byte, 8);
+    characters = (characters & ~blank) | (blanks & blank);
+    std::memcpy(point - 32 + 8 * byte, &characters, 8);
   }
-  std::memcpy(all + 32, pattern_chars + 32 - bits, 32);
-  std::memcpy(point - 32, all + bits, 32);
   char* w = point;
   *w++ = '.';
   const auto digit = [&](std::size_t i) { return static_cast<unsigned>(octal_fraction[i] - '0'); };

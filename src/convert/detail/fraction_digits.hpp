@@ -447,10 +447,15 @@ inline void write_octal_digits(std::uint64_t q, std::span<char, fraction_passes>
 //
 // Once a remainder reads as zero every pass left gives 0: its product is 0, whose number text " 0"
 // has no point, so that the digit is 0 and the remainder text reads as zero again.
+//
+// The fraction is taken by reference and its fields read one by one: a copy of the whole struct
+// made as an argument is read back in wider pieces than it was written in, which the processor
+// cannot forward from its stores.
 template <int base>
-void write_fraction_digits(KnownRemainder fraction, const DigitTables& tables,
+void write_fraction_digits(const KnownRemainder& start, const DigitTables& tables,
                            std::span<char, fraction_passes> out) {
   static_assert(base == 8 || base == 16);
+  KnownRemainder fraction = start;
   std::size_t pass = 0;
   if constexpr (base == 8) {
     if (const std::optional<OctalPassesOnDigits> at_once = try_octal_passes_on_digits(fraction)) {
