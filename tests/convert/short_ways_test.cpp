@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +54,30 @@ TEST(DecimalDigitCount, AtEveryPowerOfTenAndTwo) {
     }
   }
   EXPECT_EQ(detail::decimal_digit_count(~std::uint64_t{0}), 20);
+}
+
+// The quotient by 10^k by a multiply and a shift, against the processor's division: next to every
+// multiple of 10^k where it can go wrong (q × 10^k − 1, q × 10^k) for quotients at both ends and
+// at the powers of two, at the top of the range, and on random numbers of every length.
+TEST(QuotientByPowerOfTen, IsTheQuotientBelow2To54) {
+  const std::uint64_t top = (std::uint64_t{1} << detail::quotient_bits) - 1;
+  std::mt19937_64 random(54);
+  for (std::size_t k = 0; k <= 16; ++k) {
+    const std::uint64_t power = detail::powers_of_ten[k];
+    std::vector<std::uint64_t> numbers = {0, 1, top, top - 1, detail::powers_of_ten[16] - 1};
+    std::vector<std::uint64_t> quotients = {1, 2, 3, 7, 9, 10, 99, top / power, top / power - 1};
+    for (int b = 0; b < detail::quotient_bits; ++b) quotients.push_back(std::uint64_t{1} << b);
+    for (const std::uint64_t q : quotients) {
+      if (q == 0 || q > top / power) continue;
+      numbers.push_back(q * power);
+      numbers.push_back(q * power - 1);
+      if (q * power < top) numbers.push_back(q * power + 1);
+    }
+    for (int i = 0; i < 20000; ++i) numbers.push_back(random() >> (10 + random() % 54));
+    for (const std::uint64_t n : numbers) {
+      ASSERT_EQ(detail::quotient_by_power_of_ten(n, k), n / power) << n << " / 10^" << k;
+    }
+  }
 }
 
 struct PassCase {

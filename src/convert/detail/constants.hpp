@@ -36,6 +36,48 @@ constexpr std::int32_t decimal_digit_count(std::uint64_t n) noexcept {
   return t + 1 - static_cast<std::int32_t>(n < powers_of_ten[static_cast<std::size_t>(t)]);
 }
 
+// The quotient of n < 2^54 (every 16-digit number, 10^16 < 2^54) by 10^k, k ≤ 16, by a multiply
+// and a shift rather than a division by a power picked at run time, which the processor takes
+// dozens of cycles for. With ℓ = ⌈log2 10^k⌉ and m = ⌈2^(54+ℓ) / 10^k⌉, e = m × 10^k − 2^(54+ℓ)
+// lies in [0, 2^ℓ] (checked below), and n × m / 2^(54+ℓ) = n / 10^k + n × e / (10^k × 2^(54+ℓ)),
+// whose last term is below 2^54 × 2^ℓ / (10^k × 2^(54+ℓ)) = 1 / 10^k: it stays short of the next
+// whole number, so the floor is the quotient. m < 2^55 and the product below 2^109.
+inline constexpr int quotient_bits = 54;
+struct PowerOfTenDivision {
+  std::uint64_t multiplier;
+  int shift;  // 54 + ℓ
+};
+constexpr std::array<PowerOfTenDivision, 17> make_power_of_ten_divisions() {
+  std::array<PowerOfTenDivision, 17> divisions{};
+  for (std::size_t k = 0; k < divisions.size(); ++k) {
+    const std::uint64_t power = powers_of_ten[k];
+    const int shift =
+        quotient_bits + (power == 1 ? 0 : static_cast<int>(std::bit_width(power - 1)));
+    const uint128 multiplier = ((uint128{1} << shift) + power - 1) / power;
+    divisions[k] = {static_cast<std::uint64_t>(multiplier), shift};
+  }
+  return divisions;
+}
+inline constexpr std::array<PowerOfTenDivision, 17> power_of_ten_divisions =
+    make_power_of_ten_divisions();
+constexpr bool power_of_ten_divisions_hold() {
+  for (std::size_t k = 0; k < power_of_ten_divisions.size(); ++k) {
+    const uint128 power = powers_of_ten[k];
+    const PowerOfTenDivision d = power_of_ten_divisions[k];
+    const uint128 top = uint128{1} << d.shift;
+    const uint128 excess = d.multiplier * power - top;  // e, when m × 10^k ≥ 2^(54+ℓ)
+    if (d.multiplier * power < top || excess > (top >> quotient_bits)) return false;
+    if (d.multiplier >= (std::uint64_t{1} << 55)) return false;
+  }
+  return powers_of_ten[16] < (std::uint64_t{1} << quotient_bits);
+}
+static_assert(power_of_ten_divisions_hold());
+
+constexpr std::uint64_t quotient_by_power_of_ten(std::uint64_t n, std::size_t k) noexcept {
+  const PowerOfTenDivision d = power_of_ten_divisions[k];
+  return static_cast<std::uint64_t>((uint128{n} * d.multiplier) >> d.shift);
+}
+
 // The digits after the point of a remainder text "." and at most 15 digits, held as a whole
 // number: the text reads as after_point × 10^-15.
 inline constexpr int digit_places = 15;

@@ -59,9 +59,9 @@ inline std::optional<WholePart> try_whole_part_short_way(double x) {
   std::uint64_t whole = 0;
   KnownRemainder start;
   if (point > 0) {  // the digits after the point, 16 − point of D, in units of 10^-15
-    const std::uint64_t unit = powers_of_ten[static_cast<std::size_t>(16 - point)];
-    whole = rounded.digits / unit;
-    const std::uint64_t rest = rounded.digits - whole * unit;
+    const auto places = static_cast<std::size_t>(16 - point);
+    whole = quotient_by_power_of_ten(rounded.digits, places);
+    const std::uint64_t rest = rounded.digits - whole * powers_of_ten[places];
     start = {KnownRemainder::Kind::digits,
              rest * powers_of_ten[static_cast<std::size_t>(point - 1)], 0.0};
   } else {
