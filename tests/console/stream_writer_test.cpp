@@ -113,6 +113,22 @@ TEST(StreamWriter, APipeTakesAFullBufferInOneWrite) {
   EXPECT_EQ(pipe.take(), data);
 }
 
+// Nor does /dev/null keep a writer waiting: a full buffer goes out in one write, not in pieces
+// each after a poll, so that a run timed with its output thrown away is timed as into a file.
+TEST(StreamWriter, DevNullTakesAFullBufferInOneWrite) {
+  if (!quarvel::testing::write_calls_so_far()) GTEST_SKIP() << "the kernel does not count writes";
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(null, 0);
+  {
+    StreamWriter out(null, "\n", 64 * 1024);
+    const auto start = *quarvel::testing::write_calls_so_far();
+    EXPECT_TRUE(out.put(std::string(64 * 1024, 'z'))) << "the flush size reached: written out";
+    EXPECT_EQ(*quarvel::testing::write_calls_so_far() - start, 1);
+    EXPECT_TRUE(out.empty());
+  }
+  ::close(null);
+}
+
 // The wake-up's own word on whether it may be readable: while it says no, a flush writes before it
 // looks; once it says yes, poll looks first and finds it readable.
 TEST(StreamWriter, AWakeUpSaidToBeQuietIsLookedAtOnlyOnceThePipeIsFull) {

@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,12 +17,23 @@ namespace {
 
 constexpr short readable = POLLIN | POLLHUP | POLLERR | POLLNVAL;
 
+// The memory devices null, zero and full (major 1; minor 3, 5 and 7 on Linux).
+bool never_blocking_device(dev_t device) {
+  const unsigned minor_number = minor(device);
+  return major(device) == 1 && (minor_number == 3 || minor_number == 5 || minor_number == 7);
+}
+
 }  // namespace
 
-// A regular file never keeps a writer waiting for a reader: it takes any amount in one call.
+// A regular file never keeps a writer waiting for a reader: it takes any amount in one call. So
+// do the kernel's devices that throw their input away or refuse it at once (/dev/null, /dev/zero,
+// /dev/full), where a run's output goes when only its time or its status matters.
 WriteWay way_of(int fd) {
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return {SSIZE_MAX, false};
+  if (::fstat(fd, &st) != 0) return {};
+  if (S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && never_blocking_device(st.st_rdev))) {
+    return {SSIZE_MAX, false};
+  }
   return {};
 }
 

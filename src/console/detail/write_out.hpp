@@ -40,8 +40,8 @@ struct WriteWay {
   // piece, and only a full pipe costs a poll, which waits for room or the wake-up.
   bool write_first = false;
 };
-// The way the call above takes: a regular file any amount a write, anything else PIPE_BUF, each
-// write after a poll.
+// The way the call above takes: a regular file, /dev/null, /dev/zero and /dev/full any amount a
+// write, anything else PIPE_BUF, each write after a poll.
 WriteWay way_of(int fd);
 WriteResult write_out(int fd, std::string_view& bytes, int wake_fd, Deadline deadline,
                       WriteWay way);
