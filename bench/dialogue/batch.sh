@@ -160,8 +160,10 @@ medians = {
     for name, r in runs.items()
 }
 (qu, qs), (nu, ns) = medians["quarvel"], medians["naive C"]
+# A few numbers (a smoke run) may take the peer less than the kernel's clock tick counts.
+own = f"{qu / nu:.2f} of the peer's" if nu > 0 else "not told, the peer's too short to count"
 print(f"  processor time into a file, own + kernel's (ms): quarvel {qu:.1f} + {qs:.1f},"
-      f" naive C {nu:.1f} + {ns:.1f}; own time alone {qu / nu:.2f} of the peer's")
+      f" naive C {nu:.1f} + {ns:.1f}; own time alone {own}")
 EOF_CPU
 fi
 for peer in python bc_time; do
