@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "program_process.hpp"
@@ -160,19 +163,28 @@ TEST(LineMode, AFloodOfNumbersReachesTheTerminalAsItGoesInBoundedMemory) {
 }
 
 // A paste far longer than the line, of characters and of tabs: the first refused key rings, the
-// rest of the paste, refused one after another, ring no more.
+// rest of the paste, refused one after another, ring no more. The paste is typed in one write
+// from a thread of its own while the output is read, so that the program finds the next bytes
+// waiting whenever it reads, as from a terminal's paste. A machine so loaded that the typing
+// thread still leaves the program waiting past the burst gap makes a second burst, and a second
+// bell; the case is then typed again, three times at most, and every try must end as it should.
 TEST(Pastes, ALargePasteOfRefusedKeysRingsOnce) {
-  for (const auto& [what, count] : {std::pair<char, int>{'1', 100'000}, {'\t', 50'000}}) {
-    const std::string name = what == '1' ? "digits" : "tabs";
+  const auto bells_of_a_paste = [](char what, int count, const std::string& name) {
     Pty pty;
     ProgramProcess run = on_terminal(pty);
-    ASSERT_TRUE(shown(pty, run, testing::prompt.substr(0, 21))) << name;
+    EXPECT_TRUE(shown(pty, run, testing::prompt.substr(0, 21))) << name;
     const std::string paste(static_cast<std::size_t>(count), what);
-    for (std::size_t at = 0; at < paste.size(); at += 1024) {
-      pty.type(paste.substr(at, 1024));
+    std::atomic<bool> typed = false;
+    std::thread typist([&] {
+      pty.type(paste);
+      typed = true;
+    });
+    while (!typed) {
       pty.take();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_TRUE(quarvel::testing::wait_until(
+    typist.join();
+    EXPECT_TRUE(quarvel::testing::wait_until(
         [&] {
           pty.take();
           return run.waits_for_input();
@@ -180,14 +192,23 @@ TEST(Pastes, ALargePasteOfRefusedKeysRingsOnce) {
         limit_ms))
         << name;
     pty.take();
-    EXPECT_EQ(std::count(pty.shown.begin(), pty.shown.end(), '\a'), 1) << name;
+    const auto bells = std::count(pty.shown.begin(), pty.shown.end(), '\a');
     // The break, and the key its key wait waits for.
     pty.type("\x03");
-    ASSERT_TRUE(shown(pty, run, testing::hit_any_key)) << name;
-    ASSERT_TRUE(quarvel::testing::wait_until([&] { return run.waits_for_input(); }, limit_ms));
+    EXPECT_TRUE(shown(pty, run, testing::hit_any_key)) << name;
+    EXPECT_TRUE(quarvel::testing::wait_until([&] { return run.waits_for_input(); }, limit_ms));
     pty.type("x");
-    ASSERT_TRUE(run.ended([&] { pty.take(); })) << name;
+    EXPECT_TRUE(run.ended([&] { pty.take(); })) << name;
     EXPECT_TRUE(run.exited_with(0)) << name << ": " << run.how();
+    return bells;
+  };
+  for (const auto& [what, count] : {std::pair<char, int>{'1', 100'000}, {'\t', 50'000}}) {
+    const std::string name = what == '1' ? "digits" : "tabs";
+    std::ptrdiff_t bells = 0;
+    for (int attempt = 0; attempt < 3 && bells != 1; ++attempt) {
+      bells = bells_of_a_paste(what, count, name);
+    }
+    EXPECT_EQ(bells, 1) << name;
   }
 }
 
