@@ -208,19 +208,16 @@ constexpr std::optional<std::uint64_t> nearest_of_quotient(std::uint64_t m, int 
   return (h1 << s) + (h2 << second) + h3 + static_cast<std::uint64_t>(twice > five_to_n);
 }
 
-// The pass by division on the digits m of a remainder text of n places (15 or 16).
-template <int n>
-constexpr std::optional<Pass> division_pass(std::uint64_t m, int base) {
+// The pass by division on the digits m of a remainder text of n places (15 or 16), for x in
+// the binade k (a constant of each instance: its shifts and its branch on e are the program's own).
+template <int n, int k>
+constexpr std::optional<Pass> division_pass_in_binade(std::uint64_t m, int base) {
   static_assert(n == 15 || n == 16);
-  constexpr std::uint64_t ten_to_n = powers_of_ten[n];
+  static_assert(k <= 0 && k > -6);
   constexpr std::uint64_t five_to_n =
       n == 15 ? division_bounds::five_to_15 : division_bounds::five_to_16;
   constexpr std::uint64_t margin =
       n == 15 ? division_bounds::midpoint_margin_15 : division_bounds::midpoint_margin_16;
-  QUARVEL_ASSERT(m < ten_to_n && (base == 8 || base == 16));
-  int k = 0;  // the binade of x, from 0 down to −5: x from 1/64 up
-  while (k > -6 && m < (ten_to_n >> -(k - 1))) --k;
-  if (k == -6) return std::nullopt;
   const std::optional<std::uint64_t> nearest =
       nearest_of_quotient<five_to_n, margin>(m, 53 - k - n);
   if (!nearest || *nearest == (std::uint64_t{1} << 53)) return std::nullopt;
@@ -241,6 +238,31 @@ constexpr std::optional<Pass> division_pass(std::uint64_t m, int base) {
     return std::nullopt;
   }
   return split_digits_of_product(static_cast<std::uint64_t>(t >> 64), two_digits, base);
+}
+
+// The same, the binade found first: from 0 down to −5, x from 1/64 up.
+template <int n>
+constexpr std::optional<Pass> division_pass(std::uint64_t m, int base) {
+  constexpr std::uint64_t ten_to_n = powers_of_ten[n];
+  QUARVEL_ASSERT(m < ten_to_n && (base == 8 || base == 16));
+  int k = 0;
+  while (k > -6 && m < (ten_to_n >> -(k - 1))) --k;
+  switch (k) {
+    case 0:
+      return division_pass_in_binade<n, 0>(m, base);
+    case -1:
+      return division_pass_in_binade<n, -1>(m, base);
+    case -2:
+      return division_pass_in_binade<n, -2>(m, base);
+    case -3:
+      return division_pass_in_binade<n, -3>(m, base);
+    case -4:
+      return division_pass_in_binade<n, -4>(m, base);
+    case -5:
+      return division_pass_in_binade<n, -5>(m, base);
+    default:
+      return std::nullopt;
+  }
 }
 
 inline std::optional<Pass> try_pass_by_division(const KnownRemainder& remainder, int base) {
